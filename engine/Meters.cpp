@@ -1,0 +1,6 @@
+#include "engine/TabrelMiravoneAudioProcessor.h"
+
+void TabrelMiravoneAudioProcessor::timerCallback()
+{
+    runSlotTimerWork();
+}

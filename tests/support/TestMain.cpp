@@ -1,0 +1,81 @@
+// Shared main of the unit tests: every test process gets a fresh HOME (JUCE keeps the user's
+// application data under ~/.config on Linux, so presets never leak between tests or onto the
+// developer's machine) and a JUCE message manager, presenting itself as a JUCE application so
+// that windows also work under Xvfb.
+#include "tests/support/TestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+    juce::File& scratchHomeFolder()
+    {
+        static juce::File folder;
+        return folder;
+    }
+
+    struct QuietApplication final : juce::JUCEApplicationBase
+    {
+        const juce::String getApplicationName() override { return "miravone-tests"; }
+        const juce::String getApplicationVersion() override { return "1.0"; }
+        bool moreThanOneInstanceAllowed() override { return true; }
+        void initialise (const juce::String&) override {}
+        void shutdown() override {}
+        void anotherInstanceStarted (const juce::String&) override {}
+        void systemRequestedQuit() override {}
+        void suspended() override {}
+        void resumed() override {}
+        void unhandledException (const std::exception*, const juce::String&, int) override {}
+    };
+
+    juce::JUCEApplicationBase* createQuietApplication() { return new QuietApplication(); }
+
+    void makeScratchHome()
+    {
+        char pattern[] = "/tmp/miravone-test-home-XXXXXX";
+        const char* made = mkdtemp (pattern);
+
+        if (made == nullptr)
+        {
+            std::perror ("mkdtemp");
+            std::exit (2);
+        }
+
+        setenv ("HOME", made, 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        scratchHomeFolder() = juce::File (juce::String (made));
+    }
+}
+
+namespace testing_support
+{
+    juce::File scratchHome() { return scratchHomeFolder(); }
+
+    void pumpMessages (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    makeScratchHome();
+    ::testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        juce::JUCEApplicationBase::createInstance = &createQuietApplication;
+        juce::ScopedJuceInitialiser_GUI gui;
+        result = RUN_ALL_TESTS();
+    }
+
+    // Keep the scratch tree when asked to, for looking at what a test wrote.
+    if (std::getenv ("MIRAVONE_KEEP_TEST_HOME") == nullptr)
+        scratchHomeFolder().deleteRecursively();
+
+    return result;
+}
