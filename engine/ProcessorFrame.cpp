@@ -31,6 +31,11 @@ TabrelMiravoneAudioProcessor::TabrelMiravoneAudioProcessor()
     }
 
     // --- preset manager wiring begins ---
+    presetManager = std::make_unique<PresetManager> (parameters, "MIRAVONE", &isLoadingState, &pauseDirtyTracking,
+                                                     [this] (const juce::String& name) { handlePresetLoaded (name); });
+
+    if (presetManager != nullptr)
+        presetManager->loadEmbeddedPreset ("Default.kor");
     // --- preset manager wiring ends ---
 
     const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;

@@ -3,9 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ChainDsp.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
+
+#include "engine/SlotComparison.h"
 
 class PresetManager;
 
@@ -110,6 +115,37 @@ public:
     // DSP state of the signal chain, the pedal stages and the dynamics (declared by those files'
     // owners; prepared by prepareToPlay).
     // --- DSP members begin ---
+    // The pedal's fifteen filter pairs; each holds both channels and one coefficient set (designed in
+    // prepareToPlay only).
+    TwoChannelBiquad tightHighPass, dcHighPass, bodyLowShelf, midPeak, fizzLowPass;
+    TwoChannelBiquad biteFlatPre, biteFlatPost, biteBoostPre, biteBoostPost;
+    TwoChannelBiquad toneFlatLowShelf, toneFlatHighShelf, toneBrightLowShelf, toneBrightHighShelf,
+                     toneDarkLowShelf, toneDarkHighShelf;
+
+    WetDelayLine wetDelay;
+    int maxDelaySamples = 0;
+
+    TwoChannelStateVariableFilter preHighPass, preLowPass, postHighPass, postLowPass;
+
+    // Smoothed values: linear ramps with the arithmetic of juce::SmoothedValue<float> (LinearRamp.h).
+    LinearRamp notBypassedSmoothed, inputGainSmoothed, outputGainSmoothed, mixSmoothed,
+               limiterOnSmoothed, limiterReleaseSmoothed, dualMonoWeightSmoothed,
+               toneSmoothed, biteSmoothed, levelSmoothed, postAmountSmoothed, polaritySmoothed,
+               hpfCutoffSmoothed, lpfCutoffSmoothed, hpfActiveSmoothed, lpfActiveSmoothed,
+               delaySamplesSmoothed, driveGainSmoothed;
+
+    // Dynamics: [0] first channel (also mono), [1] second channel, [2] linked.
+    float limiterGain[3] { 1.0f, 1.0f, 1.0f };
+    float limiterReleaseCoeff = 0.0f;
+    int limiterMode = -1;
+    float compGain[3] { 1.0f, 1.0f, 1.0f };
+    float compAttackCoeff = 0.0f, compReleaseCoeff = 0.0f;
+    int dualMonoActive = 0;
+
+    // The sanitised rate the filters were last designed for; the state-variable cutoffs stay at or
+    // below 0.49 × this rate whatever getSampleRate() says between prepares.
+    double preparedSampleRate = 44100.0;
+    ChainStretch chainStretch;
     // --- DSP members end ---
 
     std::unique_ptr<PresetManager> presetManager;
@@ -118,15 +154,93 @@ public:
     int preparedBlockSize = 0;
 
     // --- comparison slots and state: operations (see ComparisonSlots.cpp, SlotBlobs.cpp) ---
+    // Slot blobs (SlotBlobs.cpp). Message thread.
+    void writeCurrentStateToBlob (juce::MemoryBlock& out);
+    bool applySlotState (const juce::MemoryBlock& blob);
+    bool isValidSlotState (const juce::MemoryBlock& blob) const;
+
+    // Comparison slots (ComparisonSlots.cpp). Slot indices are clamped to 0..1; 0 is slot A.
+    // Message thread, except updateSlotDirtyState and parameterChanged (any thread).
+    void setSlotPresetName (int slot, const juce::String& name);
+    void setSlotPresetNames (const juce::String& nameA, const juce::String& nameB);
+    void getSlotPresetNames (juce::String& nameA, juce::String& nameB);
+    void switchToStateA();
+    void switchToStateB();
+    bool resetSlotToDefaults (int slot);
+    bool copySlot (int from, int to);
+    void setSlotInfo (int slot, const juce::String& name, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
+    bool setSlotState (int slot, const juce::MemoryBlock& blob);
+    bool getSlotState (int slot, juce::MemoryBlock& out);
+    bool getSlotStateTree (int slot, juce::ValueTree& out);
+    void captureSlotBaseline (int slot);
+    void updateSlotDirtyState (int slot);
     // Fills empty slots with the current state once, on the first prepare.
     void fillEmptySlotsOnFirstPrepare();
     // Message-thread work of the slots that the processor timer runs every tick.
     void runSlotTimerWork();
     // Called by the preset manager after it loaded a preset file into the parameters.
     void handlePresetLoaded (const juce::String& presetName);
+
+    // Plug-in state format (StateFormat.cpp).
+    static void decodeSlotStateText (const juce::String& text, juce::MemoryBlock& blob);
+    juce::String formatSlotBaselineList (int slot) const;
+    void parseSlotBaselineList (int slot, const juce::String& text);
+
+    // The tracked parameters' ranges and comparison kinds, gathered once while constructing, so that
+    // the dirty tracking on the audio thread neither looks parameters up nor builds texts.
+    static std::array<TrackedComparison, numTrackedParameters> makeTrackedComparisons (juce::AudioProcessorValueTreeState&);
+    const std::array<TrackedComparison, numTrackedParameters> trackedComparisons = makeTrackedComparisons (parameters);
+
+    // A dirty flip seen off the message thread (host automation) must not post a message from there;
+    // the processor timer turns this flag into the editor refresh.
+    std::atomic<bool> slotRefreshFromOtherThreadPending { false };
     // --- end of comparison slots and state ---
 
     // --- signal chain: functions (see SignalChain.cpp, PedalStages.cpp, Dynamics.cpp, Meters.cpp) ---
+    // Every control target as processBlock sets it and prepareToPlay jumps to it, read once from the
+    // raw parameter values with the defaults and ranges applied (SignalChain.cpp).
+    struct ChainTargets
+    {
+        float notBypassed, inputGain, outputGain, mix, tone, bite, level, postAmount, polarity;
+        float hpfHz, lpfHz, delaySamples, driveFraction, driveGain;
+        int limiterMode, channelMode;
+    };
+    ChainTargets readChainTargets (float sampleRate) const noexcept;
+
+    // Values that stay fixed for one processed block, taken from the targets.
+    struct BlockConstants
+    {
+        float compensation = 1.0f;
+        float compThreshold = 1.0f, compInverseThreshold = 1.0f, compMakeUp = 1.0f;
+        bool limiterActive = false;
+    };
+
+    void updateAudioActivity() noexcept;
+    void processLoadingPassThrough (juce::AudioBuffer<float>&, int numChannels, int numSamples, double sampleRate) noexcept;
+    void processChain (juce::AudioBuffer<float>&, int numChannels, int numSamples, double sampleRate) noexcept;
+    BlockConstants setBlockTargets (bool stereo, double sampleRate) noexcept;
+    void fillStretchControls (int numFrames, bool stereo) noexcept;
+    void processFilterStage (TwoChannelStateVariableFilter& highPass, TwoChannelStateVariableFilter& lowPass,
+                             int amountControl, int numFrames) noexcept;
+
+    // Pedal stages (PedalStages.cpp); the pedal's first pass also runs the "Pre Pedal" filter stage.
+    void designPedalFilters (double sampleRate);
+    void processPedalStages (const BlockConstants&, int numFrames, bool stereo) noexcept;
+
+    // Level compressor, limiter and channel mode (Dynamics.cpp).
+    void prepareCompressor (double sampleRate) noexcept;
+    void prepareChannelMode (const ChainTargets&, double sampleRate) noexcept;
+    void prepareLimiter (const ChainTargets&, double sampleRate) noexcept;
+    void handleLimiterMode (int mode, float sampleRate) noexcept;
+    void handleChannelMode (int mode, bool stereo) noexcept;
+    void processLimiter (int numFrames, bool stereo) noexcept;
+    void resetIdleLimiter (int numSamples) noexcept;
+
+    // Meters, time stamps and audio activity (Meters.cpp).
+    void updateMeterFollower (std::atomic<float>& follower, std::atomic<float>& meterLevel, float peak,
+                              double sampleRate, int numSamples) noexcept;
+    void resetMeters() noexcept;
+    void writeAudioTimeStamp() noexcept;
     // --- end of signal chain ---
 
     void timerCallback() override;

@@ -1,5 +1,11 @@
 #include "engine/UntrustedXml.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace
 {
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
@@ -61,8 +67,14 @@ namespace
     class Scanner
     {
     public:
-        Scanner (const unsigned char* text, size_t length, int maxDepth)
-            : s (text), n (length), depthLimit (maxDepth) {}
+        Scanner (const unsigned char* text, size_t length, const UntrustedXmlLimits& limits)
+            : s (text), n (length),
+              depthLimit (juce::jlimit (1, hardDepthLimit, limits.maxDepth)),
+              elementsLeft (juce::jmax (1, limits.maxElements)),
+              attributeLimit (juce::jlimit (0, hardAttributeLimit, limits.maxAttributesPerElement))
+        {
+            attributeNames.resize ((size_t) attributeLimit);
+        }
 
         bool scan (juce::String& rootTag)
         {
@@ -199,8 +211,23 @@ namespace
             return (value >= 0x20 || allowedControl) && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff);
         }
 
+        // An attribute name that names an attribute seen before in the same start tag.
+        bool isRepeatedName (size_t start, size_t end, int count) const
+        {
+            const size_t length = end - start;
+
+            for (int i = 0; i < count; ++i)
+                if (attributeNames[(size_t) i].second - attributeNames[(size_t) i].first == length
+                    && std::memcmp (s + attributeNames[(size_t) i].first, s + start, length) == 0)
+                    return true;
+
+            return false;
+        }
+
         bool attributes()
         {
+            int count = 0;
+
             for (;;)
             {
                 const size_t before = pos;
@@ -213,9 +240,21 @@ namespace
                 if (pos == before)
                     return false; // attributes are separated by white space
 
+                const size_t start = pos;
                 size_t end;
                 if (! name (end))
                     return false;
+
+                // ValueTree::fromXml decodes "base64:" attributes with JUCE's unchecked reader.
+                static constexpr char base64Prefix[] = "base64:";
+                if (end - start >= sizeof (base64Prefix) - 1
+                    && std::memcmp (s + start, base64Prefix, sizeof (base64Prefix) - 1) == 0)
+                    return false;
+
+                if (count >= attributeLimit || isRepeatedName (start, end, count))
+                    return false;
+                attributeNames[(size_t) count++] = { start, end };
+
                 skipSpace();
                 if (pos >= n || s[pos] != '=')
                     return false;
@@ -248,7 +287,7 @@ namespace
         // At '<' of a start tag. Iterative over the children, recursive only to the depth limit.
         bool element (int depth, size_t& nameEnd)
         {
-            if (depth >= depthLimit)
+            if (depth >= depthLimit || --elementsLeft < 0)
                 return false;
 
             ++pos; // '<'
@@ -321,28 +360,57 @@ namespace
             }
         }
 
+        // Recursion of this scanner and of JUCE's parser grows with the depth; this keeps both far
+        // from the stack's end whatever a caller asks for.
+        static constexpr int hardDepthLimit = 256;
+        static constexpr int hardAttributeLimit = 1024;
+
         const unsigned char* s;
         size_t n;
         size_t pos = 0;
         int depthLimit;
+        int elementsLeft;
+        int attributeLimit;
+        std::vector<std::pair<size_t, size_t>> attributeNames; // of the start tag being read
     };
 
     bool rootTagAccepted (const juce::String& tag, const UntrustedXmlLimits& limits)
     {
-        if (limits.rootTags.size() == 0)
+        if (limits.rootTags.isEmpty())
             return true;
 
-        for (auto* expected : limits.rootTags)
+        for (const auto& expected : limits.rootTags)
             if (tag.equalsIgnoreCase (expected))
                 return true;
 
         return false;
     }
+
+    // Skips a UTF-8 byte-order mark; JUCE's own file reader drops it the same way.
+    void skipByteOrderMark (const char*& text, size_t& size)
+    {
+        if (size >= 3 && (unsigned char) text[0] == 0xef && (unsigned char) text[1] == 0xbb && (unsigned char) text[2] == 0xbf)
+        {
+            text += 3;
+            size -= 3;
+        }
+    }
+
+    size_t effectiveByteLimit (const UntrustedXmlLimits& limits)
+    {
+        // juce::String takes its length as an int.
+        return std::min (limits.maxBytes, (size_t) std::numeric_limits<int>::max() - 1);
+    }
 }
 
 bool isAcceptableXmlText (const char* text, size_t size, const UntrustedXmlLimits& limits)
 {
-    if (text == nullptr || size == 0 || size > limits.maxBytes)
+    if (text == nullptr || size > effectiveByteLimit (limits))
+        return false;
+
+    skipByteOrderMark (text, size);
+
+    if (size == 0)
         return false;
 
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
@@ -351,7 +419,7 @@ bool isAcceptableXmlText (const char* text, size_t size, const UntrustedXmlLimit
         return false;
 
     juce::String rootTag;
-    Scanner scanner (bytes, size, limits.maxDepth);
+    Scanner scanner (bytes, size, limits);
 
     return scanner.scan (rootTag) && rootTagAccepted (rootTag, limits);
 }
@@ -362,6 +430,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t si
 
     if (! isAcceptableXmlText (text, size, limits))
         return {};
+
+    skipByteOrderMark (text, size);
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The fade that the editor's animation tick runs for the info hitbox glow and the phase-delay
+// box hover: 150 ms along a smoothstep, measured on the 32-bit millisecond counter.
+namespace ControlFades
+{
+    constexpr juce::uint32 hoverFadeMs = 150;
+
+    // (3 - 2t) t² with t clamped to 0..1: flat at both ends.
+    inline float smoothStep (float x) noexcept
+    {
+        const auto t = juce::jlimit (0.0f, 1.0f, x);
+        return (3.0f - 2.0f * t) * t * t;
+    }
+
+    // One step of a running fade. The elapsed time is an unsigned difference, so a start stamp
+    // that lies "after" now (near 2^32 ms) ends the fade at once instead of freezing it.
+    // Returns true when the amount was advanced (the caller repaints).
+    inline bool advance (float& amount, float from, float to, juce::uint32 startMs, bool& animating,
+                         juce::uint32 nowMs) noexcept
+    {
+        if (! animating)
+            return false;
+
+        const auto elapsed = (juce::uint32) (nowMs - startMs);
+        const auto t = juce::jlimit (0.0f, 1.0f, (float) elapsed / (float) hoverFadeMs);
+
+        amount = from + (to - from) * smoothStep (t);
+
+        if (t >= 1.0f)
+        {
+            amount = to;
+            animating = false;
+        }
+
+        return true;
+    }
+}
