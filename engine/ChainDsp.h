@@ -233,17 +233,3 @@ struct ChainStretch
     alignas (16) float controls[maxFrames][numControls];
     FloatLanes dry[maxFrames], wet[maxFrames];
 };
-
-// One sample of a filter stage (before or after the pedal). Both filters always run while the stage
-// runs; the active amounts fade each one in and out, and the stage amount crossfades the pair between
-// the two positions. `c` is the sample's row of ChainStretch::controls.
-inline FloatLanes processFilterStageSample (TwoChannelStateVariableFilter& highPass, TwoChannelStateVariableFilter& lowPass,
-                                            FloatLanes x, const float* c, float amount) noexcept
-{
-    using C = ChainStretch;
-    const auto h = highPass.process (x, FloatLanes (c[C::highPassG]), FloatLanes (c[C::highPassGPlusR2]), FloatLanes (c[C::highPassH]));
-    const auto a = x + FloatLanes (c[C::hpfActive]) * (h - x);
-    const auto l = lowPass.process (a, FloatLanes (c[C::lowPassG]), FloatLanes (c[C::lowPassGPlusR2]), FloatLanes (c[C::lowPassH]));
-    const auto b = a + FloatLanes (c[C::lpfActive]) * (l - a);
-    return x + FloatLanes (amount) * (b - x);
-}

@@ -113,10 +113,9 @@ void TabrelMiravoneAudioProcessor::designPedalFilters (double sampleRate)
 //==================================================================================================
 namespace
 {
-    // The pedal over one stretch, with the "Pre Pedal" filter stage in front of it. Filters that take
-    // the same input run side by side in one register (the two bite filters, the flat and bright tone
-    // shelves); every filter runs on every sample, whatever the knobs, so the crossfades never switch
-    // a filter in or out.
+    // The pedal over one stretch. Filters that take the same input run side by side in one register
+    // (the two bite filters, the flat and bright tone shelves); every filter runs on every sample,
+    // whatever the knobs, so the crossfades never switch a filter in or out.
     template <bool stereo>
     void runPedal (TabrelMiravoneAudioProcessor& p, const TabrelMiravoneAudioProcessor::BlockConstants& block,
                    int numFrames) noexcept
@@ -124,7 +123,6 @@ namespace
         using C = ChainStretch;
         auto& s = p.chainStretch;
 
-        auto preHigh = p.preHighPass, preLow = p.preLowPass;
         auto tight = p.tightHighPass, dc = p.dcHighPass, body = p.bodyLowShelf, mid = p.midPeak, fizz = p.fizzLowPass;
         auto darkLow = p.toneDarkLowShelf, darkHigh = p.toneDarkHighShelf;
         ParallelBiquads bitePre (p.biteFlatPre, p.biteBoostPre), bitePost (p.biteFlatPost, p.biteBoostPost);
@@ -142,13 +140,7 @@ namespace
         for (int i = 0; i < numFrames; ++i)
         {
             const auto* c = s.controls[i];
-            auto x = s.wet[i];
-
-            // The "Pre Pedal" filter stage (see processFilterStage).
-            if (const auto amount = c[C::preAmount]; amount > 1.0e-6f)
-                x = processFilterStageSample (preHigh, preLow, x, c, amount);
-
-            x = tight.process (x);
+            auto x = tight.process (s.wet[i]);
 
             // "Bite" before the clipper: flat and boosted in lanes 0-1 and 2-3.
             const auto ab = bitePre.process (x);
@@ -197,10 +189,6 @@ namespace
             member.s1 = local.s1;
         };
 
-        p.preHighPass.s1 = preHigh.s1;
-        p.preHighPass.s2 = preHigh.s2;
-        p.preLowPass.s1 = preLow.s1;
-        p.preLowPass.s2 = preLow.s2;
         keep (p.tightHighPass, tight); keep (p.dcHighPass, dc); keep (p.bodyLowShelf, body);
         keep (p.midPeak, mid); keep (p.fizzLowPass, fizz);
         keep (p.toneDarkLowShelf, darkLow); keep (p.toneDarkHighShelf, darkHigh);

@@ -283,21 +283,32 @@ void TabrelMiravoneAudioProcessor::fillStretchControls (int numFrames, bool ster
 }
 
 //==================================================================================================
-// A sample whose stage amount is at or below 1e-6 skips the stage, and its filters' states do not move.
-// The filters run as local copies, so their states stay in registers across the stretch.
+// Both filters always run while the stage runs; the active amounts fade each one in and out, and the
+// stage amount crossfades the pair between the pre and post positions. A sample whose stage amount is
+// at or below 1e-6 skips the stage, and its filters' states do not move. The filters run as local
+// copies, so that their states stay in registers across the stretch.
 void TabrelMiravoneAudioProcessor::processFilterStage (TwoChannelStateVariableFilter& highPass,
                                                        TwoChannelStateVariableFilter& lowPass,
                                                        int amountControl, int numFrames) noexcept
 {
+    using C = ChainStretch;
     auto& s = chainStretch;
     auto hp = highPass, lp = lowPass;
 
     for (int i = 0; i < numFrames; ++i)
     {
         const auto* c = s.controls[i];
+        const auto amount = c[amountControl];
 
-        if (const auto amount = c[amountControl]; amount > 1.0e-6f)
-            s.wet[i] = processFilterStageSample (hp, lp, s.wet[i], c, amount);
+        if (! (amount > 1.0e-6f))
+            continue;
+
+        const auto x = s.wet[i];
+        const auto h = hp.process (x, FloatLanes (c[C::highPassG]), FloatLanes (c[C::highPassGPlusR2]), FloatLanes (c[C::highPassH]));
+        const auto a = x + FloatLanes (c[C::hpfActive]) * (h - x);
+        const auto l = lp.process (a, FloatLanes (c[C::lowPassG]), FloatLanes (c[C::lowPassGPlusR2]), FloatLanes (c[C::lowPassH]));
+        const auto b = a + FloatLanes (c[C::lpfActive]) * (l - a);
+        s.wet[i] = x + FloatLanes (amount) * (b - x);
     }
 
     highPass.s1 = hp.s1;
@@ -337,8 +348,7 @@ void TabrelMiravoneAudioProcessor::processChain (juce::AudioBuffer<float>& buffe
             inputPeak = FloatLanes::max (inputPeak, FloatLanes::abs (wet));
         }
 
-        // The "Pre Pedal" filter stage runs inside the pedal's first pass (PedalStages.cpp), where its
-        // recurrence overlaps the pedal's own instead of running alone.
+        processFilterStage (preHighPass, preLowPass, ChainStretch::preAmount, numFrames);
         processPedalStages (block, numFrames, stereo);
         processFilterStage (postHighPass, postLowPass, ChainStretch::postAmount, numFrames);
 

@@ -223,7 +223,7 @@ public:
     void processFilterStage (TwoChannelStateVariableFilter& highPass, TwoChannelStateVariableFilter& lowPass,
                              int amountControl, int numFrames) noexcept;
 
-    // Pedal stages (PedalStages.cpp); the pedal's first pass also runs the "Pre Pedal" filter stage.
+    // Pedal stages (PedalStages.cpp).
     void designPedalFilters (double sampleRate);
     void processPedalStages (const BlockConstants&, int numFrames, bool stereo) noexcept;
 

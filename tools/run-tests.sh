@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: unit and integration tests (under a virtual X
-# display), then the fuzz targets for a bounded time.
+# display); the state, slot and chain robustness tests under AddressSanitizer and UBSan with the
+# fuzz targets for a bounded time; then the unit and integration tests again against JUCE 8.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MIRAVONE_BUILD_DIR:-$root/build}"
@@ -20,6 +21,20 @@ trap 'rm -rf "$HOME"' EXIT
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
+
+# Sanitizer lane: clang with ASan and UBSan. The tests that read outside bytes or restore state
+# while audio runs, then every fuzz target for a bounded time over its seed corpus.
+fuzz_build="${MIRAVONE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+sanitize="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -O1 -g"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-g -DNDEBUG" \
+    -DMIRAVONE_FUZZ=ON -DMIRAVONE_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzz_build" -j "$jobs" --target miravone_sanitizer_tests \
+    fuzz_state fuzz_slot_blob fuzz_untrusted_xml fuzz_preset_file
+(cd "$fuzz_build" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 xvfb-run -a \
+    ctest -L sanitizer --output-on-failure -j "$jobs")
+"$root/tests/fuzz/run_fuzzers.sh" "$fuzz_build" "${MIRAVONE_FUZZ_SECONDS:-60}"
 
 # The same suite against JUCE 8: Debian 13's JUCE 8.0.6, fetched into the lane's own build folder.
 juce8_build="${MIRAVONE_JUCE8_BUILD_DIR:-$root/build-juce8}"

@@ -1,9 +1,9 @@
 // The processor runs both channels in one register, runs each stage over a stretch of samples before
 // the next, and skips per-sample work for values that do not ramp. None of that may change a single
 // sample: its output must equal the plain per-sample form, bit for bit, while every parameter moves.
-// Every operation in both forms is an IEEE single-precision operation in the same order (the two
-// forms call the same tanhf and cbrtf), so exact equality is the right test; a tolerance would hide
-// a wrong order of operations.
+// Every operation in both forms is the same IEEE operation in the same order (the clipper's lane form
+// is the scalar SoftClip::tanh lane by lane, and both forms call the same cbrtf), so exact equality is
+// the right test; a tolerance would hide a wrong order of operations.
 #include "tests/engine/ChainReference.h"
 #include "tests/engine/ChainTestSupport.h"
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -24,12 +25,17 @@ namespace fuzz_support
             return;
         done = true;
 
-        char pattern[] = "/tmp/miravone-fuzz-home-XXXXXX";
-        if (const char* made = mkdtemp (pattern))
-        {
-            setenv ("HOME", made, 1);
-            unsetenv ("XDG_CONFIG_HOME");
-        }
+        const char* temp = std::getenv ("TMPDIR");
+        static std::string folder = std::string (temp != nullptr && *temp != 0 ? temp : "/tmp") + "/miravone-fuzz-home-XXXXXX";
+
+        if (mkdtemp (folder.data()) == nullptr)
+            return;
+
+        setenv ("HOME", folder.c_str(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+
+        // libFuzzer ends with exit(); a crash leaves the folder for a look at it.
+        std::atexit ([] { juce::File (juce::String (folder)).deleteRecursively(); });
     }
 
     struct Harness

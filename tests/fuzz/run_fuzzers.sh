@@ -20,6 +20,8 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/miravone-fuzz-XXXXXX)
 
+# The targets make their scratch HOME folders under TMPDIR; they go with the work folder.
+export TMPDIR="$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
