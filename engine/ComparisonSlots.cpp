@@ -8,6 +8,24 @@
 
 namespace
 {
+    // A blob's parameter tree without the slot keys; invalid when the blob is unreadable or holds
+    // another kind of tree.
+    juce::ValueTree readSlotTree (const juce::MemoryBlock& blob, const juce::Identifier& stateType)
+    {
+        const auto xml = readSlotBlobXml (blob);
+
+        if (xml == nullptr)
+            return {};
+
+        auto tree = juce::ValueTree::fromXml (*xml);
+
+        if (! tree.isValid() || tree.getType() != stateType)
+            return {};
+
+        stripSlotKeys (tree);
+        return tree;
+    }
+
     const juce::Identifier filterOffSentinelsVersionKey { ParameterIds::filterOffSentinelsVersion };
     const juce::String defaultSlotPresetName { "Factory/Default" };
 
@@ -281,17 +299,10 @@ bool TabrelMiravoneAudioProcessor::setSlotState (int slot, const juce::MemoryBlo
     if (! isValidSlotState (blob))
         return false;
 
-    const auto xml = readSlotBlobXml (blob);
+    auto tree = readSlotTree (blob, parameters.state.getType());
 
-    if (xml == nullptr)
+    if (! tree.isValid())
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (! tree.isValid() || tree.getType() != parameters.state.getType())
-        return false;
-
-    stripSlotKeys (tree);
     auto stored = makeSlotBlob (tree);
 
     // Written again, a blob near the size limit can outgrow it (JUCE escapes more than it must);
@@ -345,17 +356,10 @@ bool TabrelMiravoneAudioProcessor::getSlotStateTree (int slot, juce::ValueTree& 
     if (! getSlotState (slot, blob))
         return false;
 
-    const auto xml = readSlotBlobXml (blob);
+    auto tree = readSlotTree (blob, parameters.state.getType());
 
-    if (xml == nullptr)
+    if (! tree.isValid())
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (! tree.isValid() || tree.getType() != parameters.state.getType())
-        return false;
-
-    stripSlotKeys (tree);
     out = tree;
     return true;
 }

@@ -31,8 +31,13 @@ namespace
     }
 
     // A plain decimal number, as JUCE writes doubles ("94.44406890869141", "-3.0", "1e-05").
+    // A number in the forms this program writes. Long texts and long exponents are refused before
+    // JUCE reads them: its number reader overflows an int on an exponent of many digits.
     bool isPlainDecimalNumber (const juce::String& text)
     {
+        if (text.length() > 64)
+            return false;
+
         auto p = text.getCharPointer();
         const auto next = [&p] { return p.isEmpty() ? (juce::juce_wchar) 0 : *p; };
 
@@ -60,7 +65,7 @@ namespace
             int exponentDigits = 0;
             while (next() >= '0' && next() <= '9') { ++p; ++exponentDigits; }
 
-            if (exponentDigits == 0)
+            if (exponentDigits == 0 || exponentDigits > 3)
                 return false;
         }
 

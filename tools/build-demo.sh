@@ -14,8 +14,10 @@ host="$build/tools/miravone-host"
 out="$build/demo"
 mkdir -p "$out"
 
-# A plucked-string riff through a warm, mid-gain setting, dry and processed.
-export HOME="${MIRAVONE_DEMO_HOME:-$HOME}"
+# A plucked-string riff through a warm, mid-gain setting, dry and processed. The plug-in installs
+# its factory presets under the user's application-data folder when it loads; the demo gives it a
+# scratch one, so rendering leaves the real one alone.
+export HOME="${MIRAVONE_DEMO_HOME:-$(mktemp -d /tmp/miravone-demo-home-XXXXXX)}"
 "$host" render "$bundle" --demo 3.5 --param globalMix=0 --out "$out/demo-dry.wav"
 "$host" render "$bundle" --demo 3.5 \
     --param ts9DriveKnob=6.5 --param ts9ToneKnob=5.5 --param ts9BiteKnob=3 --param ts9LevelKnob=-4 \

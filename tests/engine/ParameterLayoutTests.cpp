@@ -1,6 +1,7 @@
 #include "engine/TabrelMiravoneAudioProcessor.h"
 #include "engine/ParameterIds.h"
 #include "engine/ValueLaws.h"
+#include "tests/support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +36,9 @@ namespace
     };
 
     // A bare processor built from the layout alone, so the defaults are the layout's.
-    struct LayoutOnly : juce::AudioProcessor
+    struct LayoutOnly : testing_support::BareProcessor
     {
         LayoutOnly() : tree (*this, nullptr, "MIRAVONEParamsV3_RESET", TabrelMiravoneAudioProcessor::createParameterLayout()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using juce::AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
         juce::AudioProcessorValueTreeState tree;
     };

@@ -196,6 +196,8 @@ TEST (SlotBlobs, UnusableValuesTakeTheDefaults)
     set (p, "lpfHz", 500.0f);
     set (p, "ts9ToneKnob", 2.0f);
     set (p, "outputGain", 3.0f);
+    set (p, "msDelayForPhase", 2.0f);
+    set (p, "wetPolarity", 1.0f);
 
     const auto blob = wrapXmlText (paramsHeader
                                    + paramXml ("ts9DriveKnob", "nan")
@@ -207,6 +209,8 @@ TEST (SlotBlobs, UnusableValuesTakeTheDefaults)
                                    + "<OTHER id=\"outputGain\" value=\"NaN\"/>"
                                    + paramXml ("ts9BiteKnob", " 2.5 ")
                                    + paramXml ("ts9LevelKnob", "-1.5e1")
+                                   + paramXml ("msDelayForPhase", "1e99999999999")
+                                   + paramXml ("wetPolarity", "1" + juce::String::repeatedString ("0", 80))
                                    + paramsFooter);
     ASSERT_TRUE (p.applySlotState (blob));
 
@@ -219,6 +223,8 @@ TEST (SlotBlobs, UnusableValuesTakeTheDefaults)
     EXPECT_EQ (get (p, "outputGain"), 0.0f);
     EXPECT_FLOAT_EQ (get (p, "ts9BiteKnob"), 2.5f);
     EXPECT_FLOAT_EQ (get (p, "ts9LevelKnob"), -15.0f);
+    EXPECT_EQ (get (p, "msDelayForPhase"), 0.0f);
+    EXPECT_EQ (get (p, "wetPolarity"), 0.0f);
 
     for (auto* param : p.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (50);

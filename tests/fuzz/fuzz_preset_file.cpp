@@ -1,6 +1,7 @@
 // Preset files are outside input: any bytes on disk must load cleanly or load nothing.
 #include "engine/TabrelMiravoneAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,13 +16,8 @@ namespace
         PresetFileFuzzer()
         {
             // Keep the preset tree that the processor installs away from the real home folder.
-            char pattern[] = "/tmp/miravone-fuzz-preset-XXXXXX";
-
-            if (const char* made = mkdtemp (pattern))
-            {
-                setenv ("HOME", made, 1);
-                input = juce::File (juce::String (made)).getChildFile ("input.kor");
-            }
+            fuzz_support::useScratchHome();
+            input = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("input.kor");
 
             processor = std::make_unique<TabrelMiravoneAudioProcessor>();
         }

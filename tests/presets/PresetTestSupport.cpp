@@ -39,10 +39,7 @@ namespace preset_tests
     }
 
     PresetTestProcessor::PresetTestProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          parameters (*this, nullptr, "MIRAVONEParamsV3_RESET", makeLayout())
+        : parameters (*this, nullptr, "MIRAVONEParamsV3_RESET", makeLayout())
     {
         parameters.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
     }

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "presets/PresetManager.h"
+#include "tests/support/BareProcessor.h"
 
 #include <atomic>
 #include <functional>
@@ -21,28 +22,10 @@ namespace preset_tests
 {
     // The fifteen parameters with their IDs and ranges, but plain linear laws, so that the preset
     // code is tested on its own and values come back exactly as written.
-    class PresetTestProcessor final : public juce::AudioProcessor
+    class PresetTestProcessor final : public testing_support::BareProcessor
     {
     public:
         PresetTestProcessor();
-
-        const juce::String getName() const override { return "PresetTestProcessor"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using juce::AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
         float value (const juce::String& id) const;
         void setValue (const juce::String& id, float plainValue);

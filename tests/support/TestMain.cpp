@@ -3,6 +3,7 @@
 // developer's machine) and a JUCE message manager, presenting itself as a JUCE application so
 // that windows also work under Xvfb.
 #include "tests/support/TestSupport.h"
+#include "tools/host/QuietApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -17,22 +18,6 @@ namespace
         static juce::File folder;
         return folder;
     }
-
-    struct QuietApplication final : juce::JUCEApplicationBase
-    {
-        const juce::String getApplicationName() override { return "miravone-tests"; }
-        const juce::String getApplicationVersion() override { return "1.0"; }
-        bool moreThanOneInstanceAllowed() override { return true; }
-        void initialise (const juce::String&) override {}
-        void shutdown() override {}
-        void anotherInstanceStarted (const juce::String&) override {}
-        void systemRequestedQuit() override {}
-        void suspended() override {}
-        void resumed() override {}
-        void unhandledException (const std::exception*, const juce::String&, int) override {}
-    };
-
-    juce::JUCEApplicationBase* createQuietApplication() { return new QuietApplication(); }
 
     void makeScratchHome()
     {
@@ -68,7 +53,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
-        juce::JUCEApplicationBase::createInstance = &createQuietApplication;
+        juce::JUCEApplicationBase::createInstance = &host::QuietApplication::create;
         juce::ScopedJuceInitialiser_GUI gui;
         result = RUN_ALL_TESTS();
     }
