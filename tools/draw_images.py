@@ -476,8 +476,8 @@ def draw_led_site(img):
     layer = Image.new("RGBA", size, (0, 0, 0, 0))
     layer.paste(lens_fill, (X - s(10), Y - s(10)))
     paint(img, circle_mask(size, X, Y, s(LED_LENS_RADIUS - 0.8)), layer)
-    spec = circle_mask(size, X - s(2.2), Y - s(2.6), s(1.6)).filter(ImageFilter.GaussianBlur(1.5))
-    paint(img, spec, (255, 255, 255), 0.55)
+    highlight = circle_mask(size, X - s(2.2), Y - s(2.6), s(1.6)).filter(ImageFilter.GaussianBlur(1.5))
+    paint(img, highlight, (255, 255, 255), 0.55)
 
 
 def hexagon_points(cx, cy, r, rotation=0.0):
@@ -517,8 +517,8 @@ def draw_footswitch(img, cx, cy, scale, pressed):
         paint(img, cap, metal_disc(size, cx, cap_y, cap_r, light=(250, 250, 252), mid=(176, 178, 186), dark=(74, 76, 84)))
     ring = ImageChops.subtract(cap, circle_mask(size, cx, cap_y, cap_r - 1.2 * k))
     paint(img, ring, (0, 0, 0), 0.35)
-    spec = circle_mask(size, cx - cap_r * 0.35, cap_y - cap_r * 0.42, cap_r * 0.28).filter(ImageFilter.GaussianBlur(2 * k))
-    paint(img, spec, (255, 255, 255), 0.45 if pressed else 0.75)
+    highlight = circle_mask(size, cx - cap_r * 0.35, cap_y - cap_r * 0.42, cap_r * 0.28).filter(ImageFilter.GaussianBlur(2 * k))
+    paint(img, highlight, (255, 255, 255), 0.45 if pressed else 0.75)
 
 
 def draw_background():
@@ -632,8 +632,8 @@ def draw_led():
     lens = circle_mask(img.size, c, c, lens_r)
     paint(img, lens, radial_image(img.size, c - 2, c - 2, lens_r + 2,
                                   [(0.0, (255, 236, 230)), (0.35, (255, 96, 96)), (0.8, (230, 22, 40)), (1.0, (160, 10, 24))]))
-    spec = circle_mask(img.size, c - 4.5, c - 5, 3).filter(ImageFilter.GaussianBlur(1.5))
-    paint(img, spec, (255, 255, 255), 0.8)
+    highlight = circle_mask(img.size, c - 4.5, c - 5, 3).filter(ImageFilter.GaussianBlur(1.5))
+    paint(img, highlight, (255, 255, 255), 0.8)
     return img
 
 

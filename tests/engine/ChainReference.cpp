@@ -65,7 +65,7 @@ void ChainReference::prepare (double sampleRate, int blockSize)
     preparedBlockSize = blockSize < 1 ? 64 : blockSize;
     preparedSampleRate = rate;
 
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) preparedBlockSize, 2 };
+    const juce::dsp::ProcessSpec processSpec { rate, (juce::uint32) preparedBlockSize, 2 };
 
     for (auto& g : compGain)
         g = 1.0f;
@@ -120,7 +120,7 @@ void ChainReference::prepare (double sampleRate, int blockSize)
     for (auto* f : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
     {
         const bool hp = f == &preHighPass || f == &postHighPass;
-        f->prepare (spec);
+        f->prepare (processSpec);
         f->setType (hp ? juce::dsp::StateVariableTPTFilterType::highpass : juce::dsp::StateVariableTPTFilterType::lowpass);
         f->setResonance ((float) (1.0 / std::sqrt (2.0)));
         f->setCutoffFrequency (hp ? hpfCut : lpfCut);
@@ -161,7 +161,7 @@ void ChainReference::prepare (double sampleRate, int blockSize)
 
     maxDelaySamples = juce::jlimit (0, 8192, (int) std::ceil (rateF * 0.006f));
     wetDelay.setMaximumDelayInSamples (maxDelaySamples + 8);
-    wetDelay.prepare (spec);
+    wetDelay.prepare (processSpec);
     wetDelay.reset();
     const float ms = clampValue (finiteOr (readParameter (processor.msDelayForPhaseValue, 0.0f), 0.0f), 0.0f, 6.0f);
     jump (delaySamplesSmoothed, (double) 0.023f, clampValue (ms * 0.001f * rateF, 0.0f, (float) maxDelaySamples));
