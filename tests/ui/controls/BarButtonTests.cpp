@@ -2,6 +2,9 @@
 
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EmbeddedFonts.h"
+#include "tests/ui/ImageTestSupport.h"
+
+using image_tests::sameImage;
 
 namespace
 {
@@ -14,19 +17,6 @@ juce::Image paintButton (BarButton& button, bool highlighted = false, bool down 
     juce::Graphics g (image);
     button.paintButton (g, highlighted, down);
     return image;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 int channelDistance (juce::Colour a, juce::Colour b)

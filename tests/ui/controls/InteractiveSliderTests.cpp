@@ -4,8 +4,12 @@
 #include "tests/ui/controls/SyntheticMouse.h"
 #include "ui/controls/EmbeddedFonts.h"
 #include "ui/controls/InteractiveSlider.h"
+#include "tests/ui/ImageTestSupport.h"
 
 using synthetic_mouse::Gesture;
+
+using image_tests::inkBounds;
+using image_tests::sameImage;
 
 namespace
 {
@@ -359,32 +363,6 @@ juce::Image paintKnob (InteractiveSlider& knob)
     return image;
 }
 
-juce::Rectangle<int> inkBounds (const juce::Image& image)
-{
-    juce::Rectangle<int> ink;
-    bool any = false;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-            {
-                const juce::Rectangle<int> pixel (x, y, 1, 1);
-                ink = any ? ink.getUnion (pixel) : pixel;
-                any = true;
-            }
-
-    return ink;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 }
 
 TEST (InteractiveSlider, ValueTextIsDrawnOnlyAfterARestoreAndCentredByItsInk)

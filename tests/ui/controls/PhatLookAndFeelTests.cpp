@@ -2,8 +2,12 @@
 
 #include "ui/controls/EmbeddedFonts.h"
 #include "ui/controls/PhatLookAndFeel.h"
+#include "tests/ui/ImageTestSupport.h"
 
 #include <cmath>
+
+using image_tests::opaqueBounds;
+using image_tests::sameImage;
 
 namespace
 {
@@ -74,33 +78,6 @@ juce::Point<float> centroidOf (const juce::Image& image, juce::Colour colour)
         return { -1.0f, -1.0f };
 
     return { (float) (sx / sw), (float) (sy / sw) };
-}
-
-juce::Rectangle<int> opaqueBounds (const juce::Image& image)
-{
-    juce::Rectangle<int> bounds;
-    bool any = false;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 128)
-            {
-                const juce::Rectangle<int> pixel (x, y, 1, 1);
-                bounds = any ? bounds.getUnion (pixel) : pixel;
-                any = true;
-            }
-
-    return bounds;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 struct RotationCase

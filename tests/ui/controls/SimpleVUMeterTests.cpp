@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/SimpleVUMeter.h"
+#include "tests/ui/ImageTestSupport.h"
 
 #include <atomic>
 #include <cmath>
 #include <limits>
+
+using image_tests::sameImage;
 
 namespace
 {
@@ -370,15 +373,6 @@ int barTop (const juce::Image& image, int x)
     return image.getHeight();
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 }
 
 TEST (SimpleVUMeter, BackgroundIsAlwaysDrawn)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/SmallKnobTextOverlay.h"
+#include "tests/ui/ImageTestSupport.h"
+
+using image_tests::sameImage;
 
 namespace
 {
@@ -203,16 +206,6 @@ juce::Image paintOverlay (SmallKnobTextOverlay& overlay)
     juce::Graphics g (image);
     overlay.paint (g);
     return image;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 int maxAlpha (const juce::Image& image)

@@ -2,8 +2,11 @@
 
 #include "ui/controls/KorVIXPanelToggleHitboxButton.h"
 #include "ui/editor/EditorLookAndFeels.h"
+#include "tests/ui/ImageTestSupport.h"
 
 #include <cmath>
+
+using image_tests::opaqueBounds;
 
 namespace
 {
@@ -51,22 +54,6 @@ juce::Point<float> centroidOf (const juce::Image& image, juce::Colour colour)
             }
 
     return n > 0 ? juce::Point<float> ((float) (sx / n), (float) (sy / n)) : juce::Point<float> (-1.0f, -1.0f);
-}
-
-juce::Rectangle<int> opaqueBounds (const juce::Image& image)
-{
-    juce::Rectangle<int> bounds;
-    bool any = false;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 128)
-            {
-                bounds = any ? bounds.getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
-                any = true;
-            }
-
-    return bounds;
 }
 
 struct DotCase
