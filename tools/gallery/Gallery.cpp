@@ -68,6 +68,31 @@ void paintComponentAt (juce::Graphics& g, juce::Component& component, int x, int
     component.paintEntireComponent (g, false);
 }
 
+// One labelled BarButton per state, four to a row.
+struct ButtonState { const char* label; std::function<void (BarButton&)> setup; };
+
+template <size_t N>
+void paintButtonStates (juce::Graphics& g, const ButtonState (&states)[N], const char* text, int height, int rowStep)
+{
+    int index = 0;
+    for (const auto& s : states)
+    {
+        const int x = 16 + (index % 4) * 186;
+        const int y = 14 + (index / 4) * rowStep;
+
+        BarButton button (text, makeBoldFont (13.0f));
+        button.setBounds (0, 0, 150, height);
+        button.setVisible (true);
+        s.setup (button);
+
+        g.setColour (juce::Colour (0xFF9A9A9A));
+        g.setFont (makeMediumFont (10.0f));
+        g.drawText (s.label, x, y, 170, 14, juce::Justification::centredLeft, true);
+        paintComponentAt (g, button, x, y + 16);
+        ++index;
+    }
+}
+
 //==============================================================================
 // Typefaces, panels, shadows and the flat button.
 void addLookFoundation (GalleryRegistry& registry)
@@ -166,7 +191,7 @@ void addLookFoundation (GalleryRegistry& registry)
     {
         g.fillAll (juce::Colour (0xFF2D2D2D));
 
-        struct State { const char* label; std::function<void (BarButton&)> setup; };
+        using State = ButtonState;
         const State states[] = {
             { "rest", [] (BarButton&) {} },
             { "hover 0.5", [] (BarButton& b) { b.hoverAmount = 0.5f; } },
@@ -186,23 +211,7 @@ void addLookFoundation (GalleryRegistry& registry)
             { "left justified", [] (BarButton& b) { b.textJustification = juce::Justification::centredLeft; b.textMargin = 10; } },
         };
 
-        int index = 0;
-        for (const auto& s : states)
-        {
-            const int x = 16 + (index % 4) * 186;
-            const int y = 14 + (index / 4) * 58;
-
-            BarButton button ("PRESET", makeBoldFont (13.0f));
-            button.setBounds (0, 0, 150, 28);
-            button.setVisible (true);
-            s.setup (button);
-
-            g.setColour (juce::Colour (0xFF9A9A9A));
-            g.setFont (makeMediumFont (10.0f));
-            g.drawText (s.label, x, y, 170, 14, juce::Justification::centredLeft, true);
-            paintComponentAt (g, button, x, y + 16);
-            ++index;
-        }
+        paintButtonStates (g, states, "PRESET", 28, 58);
     } });
 
     registry.push_back ({ "barbutton_accent", 760, 200, [] (juce::Graphics& g, int, int)
@@ -210,7 +219,7 @@ void addLookFoundation (GalleryRegistry& registry)
         g.fillAll (juce::Colour (0xFF1C1C1C));
 
         const auto pink = juce::Colour (0xFFD368AC);
-        struct State { const char* label; std::function<void (BarButton&)> setup; };
+        using State = ButtonState;
         const State states[] = {
             { "accent rest", [] (BarButton& b) { b.setAccentStyle(); } },
             { "accent hover", [] (BarButton& b) { b.setAccentStyle(); b.hoverAmount = 1.0f; } },
@@ -226,23 +235,7 @@ void addLookFoundation (GalleryRegistry& registry)
                                                                  b.drawOutline = true; } },
         };
 
-        int index = 0;
-        for (const auto& s : states)
-        {
-            const int x = 16 + (index % 4) * 186;
-            const int y = 14 + (index / 4) * 80;
-
-            BarButton button ("SHORTCUTS", makeBoldFont (13.0f));
-            button.setBounds (0, 0, 150, 32);
-            button.setVisible (true);
-            s.setup (button);
-
-            g.setColour (juce::Colour (0xFF9A9A9A));
-            g.setFont (makeMediumFont (10.0f));
-            g.drawText (s.label, x, y, 170, 14, juce::Justification::centredLeft, true);
-            paintComponentAt (g, button, x, y + 16);
-            ++index;
-        }
+        paintButtonStates (g, states, "SHORTCUTS", 32, 80);
     } });
 }
 
