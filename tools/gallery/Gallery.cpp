@@ -19,7 +19,11 @@
 #include "ui/controls/SimpleVUMeter.h"
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/ToggleImageButton.h"
+#include "ui/dialogs/ConfirmContent.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/PresetNameContent.h"
 #include "ui/editor/EditorLookAndFeels.h"
+#include "tools/host/QuietApplication.h"
 
 #include <functional>
 #include <iostream>
@@ -798,12 +802,91 @@ void addValueControls (GalleryRegistry& registry)
     } });
 }
 
+//==============================================================================
+// The embedded dialogs, each on its darkening host over the window's background picture, as the
+// editor shows them.
+void paintDialogOverWindow (juce::Graphics& g, std::unique_ptr<KorDialog::KorModalContent> content,
+                            const std::function<void (KorDialog::KorModalContent&)>& prepare = {},
+                            juce::Component* (*focusTarget) (KorDialog::KorModalContent&) = nullptr)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::TABREL_BG_png, BinaryData::TABREL_BG_pngSize);
+    g.drawImage (background, juce::Rectangle<float> (0.0f, 0.0f, 512.0f, 528.0f), juce::RectanglePlacement::fillDestination);
+
+    auto* card = content.get();
+    KorDialog::EmbeddedDialogHost host (std::move (content), nullptr);
+    host.setLookAndFeel (&card->lookAndFeel);
+    host.setBounds (0, 0, 512, 528);
+
+    // Keyboard focus needs a window on a display (Xvfb will do); without one the focus look is
+    // simply left out.
+    juce::Component window;
+    window.setBounds (40, 40, 512, 528);
+    window.addAndMakeVisible (host);
+
+    if (focusTarget != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        window.toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        focusTarget (*card)->grabKeyboardFocus();
+    }
+
+    if (prepare)
+        prepare (*card);
+
+    paintComponentAt (g, host, 0, 0);
+
+    if (window.isOnDesktop())
+        window.removeFromDesktop();
+
+    host.setLookAndFeel (nullptr);
+}
+
+void addDialogs (GalleryRegistry& registry)
+{
+    registry.push_back ({ "dialog_confirm", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintDialogOverWindow (g, std::make_unique<KorDialog::ConfirmContent> (
+            "Delete Preset", "Are you sure you want to permanently delete\n\"Crunchy Vox\"?", "Delete", "Cancel"));
+    } });
+
+    registry.push_back ({ "dialog_confirm_ok_hover", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintDialogOverWindow (g, std::make_unique<KorDialog::ConfirmContent> (
+            "Invalid Name", "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.",
+            "OK", ""),
+            [] (KorDialog::KorModalContent& card)
+            {
+                auto& ok = dynamic_cast<KorDialog::ConfirmContent&> (card).confirmButton;
+                ok.hoverAmount = 1.0f;
+            });
+    } });
+
+    registry.push_back ({ "dialog_preset_name", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        // As it opens: the suggested name selected, ready to be typed over.
+        paintDialogOverWindow (g, KorDialog::makePresetNameContent ("Save Preset", "Enter a name for the new preset",
+                                                                    "Crunchy Vox"),
+            [] (KorDialog::KorModalContent& card)
+            {
+                auto& field = dynamic_cast<KorDialog::PresetNameContent&> (card).textField;
+                field.setHighlightedRegion ({ 0, field.getText().length() });
+            },
+            [] (KorDialog::KorModalContent& card) -> juce::Component*
+            {
+                return &dynamic_cast<KorDialog::PresetNameContent&> (card).textField;
+            });
+    } });
+}
+
 GalleryRegistry buildRegistry()
 {
     GalleryRegistry registry;
     addLookFoundation (registry);
     addPanelComponents (registry);
     addValueControls (registry);
+    addDialogs (registry);
     return registry;
 }
 
@@ -828,6 +911,9 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // The dialog pictures open a window for the keyboard focus; JUCE's X11 layer wants an
+    // application object for that.
+    juce::JUCEApplicationBase::createInstance = &host::QuietApplication::create;
     juce::ScopedJuceInitialiser_GUI gui;
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));

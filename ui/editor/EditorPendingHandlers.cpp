@@ -6,16 +6,6 @@
 #include "ui/editor/InfoKeyListener.h"
 
 //==================================================================================================
-// Dialog stack and call-out bookkeeping
-void TabrelMiravoneAudioProcessorEditor::pushEmbeddedDialog (std::unique_ptr<juce::Component>) {}
-void TabrelMiravoneAudioProcessorEditor::removeEmbeddedDialog (juce::Component*) {}
-void TabrelMiravoneAudioProcessorEditor::updateEmbeddedDialogStack() {}
-void TabrelMiravoneAudioProcessorEditor::clearPresetBarHoverLock() {}
-void TabrelMiravoneAudioProcessorEditor::refreshPresetBarHover() {}
-void TabrelMiravoneAudioProcessorEditor::componentVisibilityChanged (juce::Component&) {}
-void TabrelMiravoneAudioProcessorEditor::componentBeingDeleted (juce::Component&) {}
-
-//==================================================================================================
 // Preset list
 void TabrelMiravoneAudioProcessorEditor::refreshPresetList() {}
 PresetGroups TabrelMiravoneAudioProcessorEditor::buildPresetGroups() const { return {}; }

@@ -186,6 +186,8 @@ public:
     void updateEmbeddedDialogStack();
     void clearPresetBarHoverLock();
     void refreshPresetBarHover();
+    // The end of a call-out box's fade-out: drops its look and dismisses it, if it still exists.
+    static void dismissCallOutBox (juce::Component::SafePointer<juce::CallOutBox> box);
 
     //==============================================================================================
     // Preset list
