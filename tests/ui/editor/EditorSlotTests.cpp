@@ -1,5 +1,6 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "engine/SlotBlobs.h"
 #include "ui/editor/KorStateMenu.h"
 
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST (EditorStateMenu, UnusableClipboardBytesAreRefused)
         {
             auto& clipboard = getSlotStateClipboard();
             const juce::ScopedLock lock (clipboard.lock);
-            clipboard.stateData = bytes;
+            copyBlob (clipboard.stateData, bytes);
         }
 
         EXPECT_FALSE (e.pasteSlotStateFromClipboard (0)) << bytes.getSize();
