@@ -135,8 +135,7 @@ TEST (EditorShortcuts, ShortcutsButtonFlipsTheFlagWhichTheStateKeeps)
     ASSERT_TRUE (f.processor.uiShortcutsEnabled.load());
     EXPECT_EQ (e.shortcutsButton.overrideFillColour.getARGB(), 0xFFD368ACu);
 
-    e.shortcutsButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.shortcutsButton);
     EXPECT_FALSE (f.processor.uiShortcutsEnabled.load());
     EXPECT_EQ (e.shortcutsButton.overrideFillColour.getARGB(), 0xFF2D2D2Du);
     EXPECT_FALSE (e.shortcutsButton.getToggleState());
@@ -159,9 +158,8 @@ TEST (EditorShortcuts, LinkButtonsOpenTheTwoPages)
     juce::StringArray opened;
     InfoLinks::ScopedOpener opener ([&] (const juce::URL& url) { opened.add (url.toString (false)); return true; });
 
-    e.manualButton.triggerClick();
-    e.websiteButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.manualButton);
+    editor_test::click (e.websiteButton);
 
     ASSERT_EQ (opened.size(), 2);
     EXPECT_EQ (opened[0], InfoLinks::manualUrl);
@@ -174,8 +172,7 @@ TEST (EditorPanels, InfoPanelOpensAndAnOutsideClickClosesIt)
     ShownEditorFixture f;
     auto& e = *f.editor;
 
-    e.infoPanelToggle.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.infoPanelToggle);
     ASSERT_TRUE (e.infoPanel.isVisible());
     EXPECT_TRUE (e.globalMouseCloserActive);
 
@@ -201,8 +198,7 @@ TEST (EditorPanels, APressOnTheHitboxClosesOnceWithoutReopening)
 
     // JUCE shows the press to the global listener, then the click reaches the hitbox.
     e.globalMouseCloser.mouseDown (f.pressAt (e.infoPanelToggle, { 20, 20 }));
-    e.infoPanelToggle.triggerClick();
-    testing_support::pumpMessages (30);
+    editor_test::click (e.infoPanelToggle);
     EXPECT_FALSE (e.infoPanel.isVisible());
 }
 
@@ -255,8 +251,7 @@ TEST (EditorPanels, PlusAndTheIKeyShareOneState)
     ShownEditorFixture f;
     auto& e = *f.editor;
 
-    e.extraControlsButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.extraControlsButton);
     EXPECT_TRUE (e.extraControlsPanel.isVisible());
     EXPECT_EQ (e.extraControlsButton.getButtonText(), "-");
 
@@ -265,7 +260,6 @@ TEST (EditorPanels, PlusAndTheIKeyShareOneState)
     EXPECT_EQ (e.extraControlsButton.getButtonText(), "+");
     EXPECT_FALSE (e.extraControlsButton.getToggleState());
 
-    e.extraControlsButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.extraControlsButton);
     EXPECT_TRUE (e.extraControlsPanel.isVisible());
 }
