@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include "tools/host/QuietApplication.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -23,6 +25,8 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        // The editor benchmarks open a window: JUCE's X11 layer needs an application instance.
+        juce::JUCEApplicationBase::createInstance = &host::QuietApplication::create;
         juce::ScopedJuceInitialiser_GUI juce;
         benchmark::Initialize (&argc, argv);
 

@@ -1,0 +1,321 @@
+// The plug-in window as a user works it: the built module loaded as a host loads it, its editor in
+// a real window under Xvfb, real pointer and key events through XTest, the outcome read back from
+// the host's side (parameters, gestures, state bytes) and from the pixels on screen.
+#include "PluginHost.h"
+#include "WindowDriver.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    juce::File bundle() { return juce::File (MIRAVONE_VST3_PATH); }
+
+    // Records the host-side gestures and value changes of the hosted plug-in's parameters.
+    struct HostGestureLog : juce::AudioProcessorParameter::Listener
+    {
+        explicit HostGestureLog (juce::AudioProcessor& p) : processor (p)
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~HostGestureLog() override
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            const juce::ScopedLock lock (mutex);
+            (starting ? begins : ends).push_back (index);
+        }
+
+        int beginsOf (int index) const { return count (begins, index); }
+        int endsOf (int index) const { return count (ends, index); }
+
+        int count (const std::vector<int>& list, int index) const
+        {
+            const juce::ScopedLock lock (mutex);
+            return (int) std::count (list.begin(), list.end(), index);
+        }
+
+        juce::AudioProcessor& processor;
+        juce::CriticalSection mutex;
+        std::vector<int> begins, ends;
+    };
+
+    struct EditorWindowFlow : ::testing::Test
+    {
+        void SetUp() override
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+                GTEST_SKIP() << "needs an X display (the test command runs the suite under Xvfb)";
+
+            loaded = host::loadVst3 (bundle(), 48000.0, 512);
+            ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+            window = std::make_unique<host::WindowDriver> (*loaded.instance);
+            ASSERT_TRUE (window->isOpen()) << window->error();
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            if (loaded.instance != nullptr)
+                loaded.instance->releaseResources();
+        }
+
+        juce::AudioProcessorParameter& parameter (const char* id)
+        {
+            auto* p = host::findParameter (*loaded.instance, id);
+            EXPECT_NE (p, nullptr) << id;
+            return *p;
+        }
+
+        juce::String text (const char* id) { return parameter (id).getCurrentValueAsText(); }
+
+        // Keeps audio running for a while, so the meters and activity flags see blocks.
+        void runAudio (int blocks, float amplitude)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, amplitude * std::sin (0.13f * (float) (b * 512 + i)));
+                loaded.instance->processBlock (buffer, midi);
+            }
+        }
+
+        host::LoadResult loaded;
+        std::unique_ptr<host::WindowDriver> window;
+    };
+
+    // The plug-in's own state bytes inside what JUCE's VST3 hosting stores for the host.
+    std::string pluginStateText (const juce::MemoryBlock& hostState)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (xml == nullptr)
+            return {};
+
+        juce::MemoryBlock component;
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+        return std::string (static_cast<const char*> (component.getData()), component.getSize());
+    }
+
+    double meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / (double) (area.getWidth() * area.getHeight());
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    }
+
+    const juce::Point<int> driveKnobCentre { 200, 152 };
+    const juce::Point<int> footswitchCentre { 256, 440 };
+    const juce::Point<int> slotA { 403, 32 }, slotB { 437, 32 }, extraToggle { 479, 32 };
+    const juce::Point<int> emptyBackground { 130, 480 };
+    // Extra-controls panel children, in window coordinates (the panel sits at 256, 72).
+    const juce::Point<int> limiterButton { 256 + 120, 72 + 80 };
+    const juce::Point<int> polarityButton { 256 + 86, 72 + 120 };
+    const juce::Point<int> mixKnob { 256 + 120, 72 + 232 };
+}
+
+TEST_F (EditorWindowFlow, ShowsThePedalChannel)
+{
+    const auto image = window->grab();
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 512);
+    EXPECT_EQ (image.getHeight(), 528);
+
+    // Not a blank window: the background picture, the knobs and the top bar have texture.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < 528; y += 4)
+        for (int x = 0; x < 512; x += 4)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 200u);
+
+    // The preset display shows the default preset's name in light text on the dark bar.
+    int lightPixels = 0;
+    for (int y = 20; y < 44; ++y)
+        for (int x = 200; x < 312; ++x)
+            lightPixels += image.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+    EXPECT_GT (lightPixels, 30);
+}
+
+TEST_F (EditorWindowFlow, DraggingAKnobIsOneGestureAndTheHostSeesTheValue)
+{
+    HostGestureLog log (*loaded.instance);
+    auto& drive = parameter ("ts9DriveKnob");
+    const auto before = drive.getValue();
+    const auto imageBefore = window->grab();
+
+    window->drag (driveKnobCentre, driveKnobCentre.translated (0, -120));
+
+    EXPECT_GT (drive.getValue(), before + 0.1f);
+    EXPECT_EQ (log.beginsOf (drive.getParameterIndex()), 1);
+    EXPECT_EQ (log.endsOf (drive.getParameterIndex()), 1);
+
+    // The knob's picture turned.
+    EXPECT_GT (differingPixels (imageBefore, window->grab(), { 160, 112, 80, 80 }), 100);
+}
+
+TEST_F (EditorWindowFlow, HostAutomationTurnsTheKnob)
+{
+    const auto imageBefore = window->grab();
+    auto& level = parameter ("ts9LevelKnob");
+    level.setValueNotifyingHost (0.95f);
+    host::WindowDriver::pump (200);
+
+    EXPECT_GT (differingPixels (imageBefore, window->grab(), { 272, 112, 80, 80 }), 100);
+    // The drive knob, untouched, did not move.
+    EXPECT_EQ (differingPixels (imageBefore, window->grab(), { 160, 112, 80, 80 }), 0);
+}
+
+TEST_F (EditorWindowFlow, DoubleClickResetsAKnob)
+{
+    auto& drive = parameter ("ts9DriveKnob");
+    drive.setValueNotifyingHost (0.9f);
+    host::WindowDriver::pump (100);
+
+    window->doubleClick (driveKnobCentre);
+    EXPECT_EQ (text ("ts9DriveKnob"), "5.00");
+}
+
+TEST_F (EditorWindowFlow, FootswitchBypassesAndDimsTheWindow)
+{
+    const auto lit = window->grab();
+    window->click (footswitchCentre);
+    EXPECT_EQ (text ("bypassOn"), "On");
+
+    host::WindowDriver::pump (400);
+    const auto dimmed = window->grab();
+    const juce::Rectangle<int> body { 120, 100, 272, 300 };
+    EXPECT_LT (meanBrightness (dimmed, body), meanBrightness (lit, body) * 0.5);
+    // The top bar stays bright.
+    EXPECT_NEAR (meanBrightness (dimmed, { 134, 15, 362, 34 }), meanBrightness (lit, { 134, 15, 362, 34 }), 0.05);
+
+    // The controls under the dimming still take clicks: the footswitch turns bypass off again.
+    window->click (footswitchCentre);
+    EXPECT_EQ (text ("bypassOn"), "Off");
+    host::WindowDriver::pump (400);
+    EXPECT_NEAR (meanBrightness (window->grab(), body), meanBrightness (lit, body), 0.03);
+}
+
+TEST_F (EditorWindowFlow, FaderDragSetsTheInputGain)
+{
+    auto& input = parameter ("inputGain");
+    HostGestureLog log (*loaded.instance);
+
+    // The input fader's thumb sits at 0 dB, half-way along its travel; drag it up.
+    window->drag ({ 68, 262 }, { 68, 200 });
+    EXPECT_GT (input.getValue(), 0.55f);
+    EXPECT_EQ (log.beginsOf (input.getParameterIndex()), log.endsOf (input.getParameterIndex()));
+}
+
+TEST_F (EditorWindowFlow, ExtraControlsPanelButtons)
+{
+    window->click (extraToggle);
+    host::WindowDriver::pump (300);
+
+    HostGestureLog log (*loaded.instance);
+    auto& limiter = parameter ("limiterButton");
+
+    for (auto* expected : { "Safe", "Aggro", "Off" })
+    {
+        window->click (limiterButton);
+        EXPECT_EQ (text ("limiterButton"), expected);
+    }
+    EXPECT_EQ (log.beginsOf (limiter.getParameterIndex()), 3);
+    EXPECT_EQ (log.endsOf (limiter.getParameterIndex()), 3);
+
+    window->click (polarityButton);
+    EXPECT_EQ (text ("wetPolarity"), "On");
+
+    window->doubleClick (mixKnob);
+    EXPECT_EQ (text ("globalMix"), "100.00");
+    window->drag (mixKnob, mixKnob.translated (0, 80));
+    EXPECT_LT (parameter ("globalMix").getValue(), 0.9f);
+
+    // "+" again hides the panel: a click where the limiter button was changes nothing.
+    window->click (extraToggle);
+    host::WindowDriver::pump (300);
+    window->click (limiterButton);
+    EXPECT_EQ (text ("limiterButton"), "Off");
+}
+
+TEST_F (EditorWindowFlow, SlotButtonsSwitchBetweenTwoSettings)
+{
+    auto& drive = parameter ("ts9DriveKnob");
+
+    window->click (slotB);
+    drive.setValueNotifyingHost (0.8f);
+    host::WindowDriver::pump (100);
+
+    window->click (slotA);
+    EXPECT_EQ (text ("ts9DriveKnob"), "5.00");
+
+    window->click (slotB);
+    EXPECT_NEAR (drive.getValue(), 0.8f, 1e-3f);
+
+    // The host's saved state remembers B as the active slot.
+    juce::MemoryBlock state;
+    loaded.instance->getStateInformation (state);
+    EXPECT_NE (pluginStateText (state).find ("isStateA=\"0\""), std::string::npos);
+}
+
+TEST_F (EditorWindowFlow, KeyboardShortcutTogglesBypass)
+{
+    window->click (emptyBackground);
+    window->key (XK_b);
+    EXPECT_EQ (text ("bypassOn"), "On");
+    window->key (XK_b);
+    EXPECT_EQ (text ("bypassOn"), "Off");
+}
+
+TEST_F (EditorWindowFlow, MetersMoveWithAudio)
+{
+    const auto quiet = window->grab();
+    runAudio (40, 0.9f);
+    host::WindowDriver::pump (150);
+    runAudio (10, 0.9f);
+    const auto loud = window->grab();
+
+    EXPECT_GT (differingPixels (quiet, loud, { 64, 176, 8, 176 }), 100);
+    EXPECT_GT (differingPixels (quiet, loud, { 440, 176, 8, 176 }), 100);
+}
+
+TEST_F (EditorWindowFlow, ClosingWhileAKnobIsHeldEndsTheGesture)
+{
+    HostGestureLog log (*loaded.instance);
+    auto& drive = parameter ("ts9DriveKnob");
+
+    window->moveTo (driveKnobCentre);
+    window->press();
+    window->moveTo (driveKnobCentre.translated (0, -30));
+    ASSERT_EQ (log.beginsOf (drive.getParameterIndex()), 1);
+
+    window->close();
+    window->release();
+
+    EXPECT_EQ (log.endsOf (drive.getParameterIndex()), 1);
+}

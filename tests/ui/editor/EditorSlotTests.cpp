@@ -1,0 +1,313 @@
+#include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/editor/KorStateMenu.h"
+
+#include <gtest/gtest.h>
+
+using editor_test::EditorFixture;
+
+namespace
+{
+    std::unique_ptr<TabrelMiravoneAudioProcessorEditor> makeEditor (TabrelMiravoneAudioProcessor& processor)
+    {
+        return std::unique_ptr<TabrelMiravoneAudioProcessorEditor> (
+            dynamic_cast<TabrelMiravoneAudioProcessorEditor*> (processor.createEditor()));
+    }
+
+    // A window on the desktop, so the editor counts as showing.
+    struct ShownEditor
+    {
+        explicit ShownEditor (TabrelMiravoneAudioProcessorEditor& e) : editor (e)
+        {
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+        }
+
+        ~ShownEditor() { editor.removeFromDesktop(); }
+
+        TabrelMiravoneAudioProcessorEditor& editor;
+    };
+
+    KorStateMenu* openStateMenu (TabrelMiravoneAudioProcessorEditor& e)
+    {
+        auto* box = e.stateMenuCallout.getComponent();
+        return box != nullptr ? dynamic_cast<KorStateMenu*> (box->getChildComponent (0)) : nullptr;
+    }
+}
+
+TEST (EditorSlotDisplay, DisplayTextFromNameAndDirtyFlag)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+
+    struct Case { const char* name; bool dirty; const char* shown; };
+    const Case cases[] { { "Factory/Default", false, " Default " },
+                         { "User/Crunch", true, " Crunch * " },
+                         { "User/Live/Lead", false, " Lead " },
+                         { "Loose", false, " Loose " },
+                         { "  Factory/Warm  ", false, " Warm " },
+                         { "/Leading", false, " /Leading " },
+                         { "Trailing/", false, " Trailing/ " },
+                         { "   ", false, " Default " },
+                         { "", true, " Default * " } };
+
+    for (const auto& c : cases)
+    {
+        e.slotPresetNames[e.activeSlot] = c.name;
+        e.slotDirty[e.activeSlot] = c.dirty;
+        e.updatePresetDisplay();
+        EXPECT_EQ (e.presetDisplayButton.getButtonText(), c.shown) << c.name;
+    }
+}
+
+TEST (EditorSlotDisplay, ARefusedSwitchLeavesTheButtonsOnTheProcessorsSlot)
+{
+    // Before the first prepare the processor has no slot blobs and refuses to switch.
+    EditorFixture f;
+    auto& e = *f.editor;
+
+    e.slotBButton.triggerClick();
+    testing_support::pumpMessages (20);
+
+    ASSERT_TRUE (f.processor.isStateA.load());
+    EXPECT_EQ (e.activeSlot, 0);
+    EXPECT_TRUE (e.slotAButton.active);
+    EXPECT_FALSE (e.slotBButton.active);
+}
+
+TEST (EditorSlotDisplay, ClickingSlotsSwitchesAndShowsEachSlotsName)
+{
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+
+    f.processor.setSlotPresetName (1, "User/Other");
+    e.slotBButton.triggerClick();
+    testing_support::pumpMessages (20);
+
+    EXPECT_FALSE (f.processor.isStateA.load());
+    EXPECT_EQ (e.activeSlot, 1);
+    EXPECT_TRUE (e.slotBButton.active);
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Other ");
+
+    e.slotAButton.triggerClick();
+    testing_support::pumpMessages (20);
+    EXPECT_TRUE (f.processor.isStateA.load());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
+}
+
+TEST (EditorSlotDisplay, AHostRestoreWithBActiveLatchesB)
+{
+    TabrelMiravoneAudioProcessor source;
+    source.prepareToPlay (48000.0, 256);
+    source.switchToStateB();
+    source.setSlotPresetName (1, "User/Restored");
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+    ASSERT_EQ (e.activeSlot, 0);
+
+    f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    testing_support::pumpMessages (100);
+
+    EXPECT_EQ (e.activeSlot, 1);
+    EXPECT_TRUE (e.slotBButton.active);
+    EXPECT_FALSE (e.slotAButton.active);
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Restored ");
+}
+
+TEST (EditorSlotDisplay, AChangeWhileHiddenIsAppliedOnShow)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+
+    e.setVisible (false);
+    f.processor.setSlotPresetName (0, "User/WhileHidden");
+    f.processor.requestEditorRefresh();
+    testing_support::pumpMessages (100);
+    EXPECT_TRUE (e.slotRefreshPending);
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
+
+    e.setVisible (true);
+    testing_support::pumpMessages (100);
+    EXPECT_FALSE (e.slotRefreshPending);
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " WhileHidden ");
+}
+
+TEST (EditorSlotDisplay, DirtyMarkFollowsTheActiveSlotWithinOneTick)
+{
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+
+    f.processor.slotDirty[1].store (true);
+    e.runTick (juce::Time::getMillisecondCounter());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
+
+    f.processor.slotDirty[0].store (true);
+    e.runTick (juce::Time::getMillisecondCounter());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default * ");
+}
+
+TEST (EditorSlotDisplay, FlashesFollowTheirTargetsAndRepeat)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& overlay = e.buttonFlashOverlay;
+
+    e.flashSlotButton (-1);
+    EXPECT_EQ (overlay.getBounds(), e.slotBButton.getBounds());
+    EXPECT_EQ (overlay.repeats, 2);
+    EXPECT_FLOAT_EQ (overlay.peakAlpha, 0.4f);
+    EXPECT_FALSE (overlay.roundTopLeft);
+    EXPECT_TRUE (overlay.roundTopRight);
+
+    e.flashComponent (e.manualButton, 0.4f);
+    EXPECT_EQ (overlay.getParentComponent(), &e.infoPanel);
+    EXPECT_EQ (overlay.repeats, 1);
+
+    e.flashComponent (e.slotAButton, 0.4f);
+    EXPECT_EQ (overlay.getParentComponent(), static_cast<juce::Component*> (&e));
+}
+
+//==================================================================================================
+TEST (EditorStateMenu, PasteIsDisabledInAFreshProcess)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+
+    e.showStateMenu (0, e.slotAButton);
+    auto* menu = openStateMenu (e);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->headerButton.getButtonText(), "Copy A to B");
+    EXPECT_FALSE (menu->pasteButton.isEnabled());
+    e.closeStateMenu();
+}
+
+TEST (EditorStateMenu, HeadersAndRowLayout)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+
+    e.showStateMenu (1, e.slotBButton);
+    auto* menu = openStateMenu (e);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->headerButton.getButtonText(), "Copy B to A");
+    EXPECT_EQ (menu->getWidth(), 160);
+    EXPECT_EQ (menu->getHeight(), 128);
+
+    const juce::Rectangle<int> rows[] { { 0, 0, 160, 32 }, { 0, 32, 160, 32 }, { 0, 64, 160, 32 }, { 0, 96, 160, 32 } };
+    const BarButton* buttons[] { &menu->headerButton, &menu->copyButton, &menu->pasteButton, &menu->resetButton };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (buttons[i]->getBounds(), rows[i]) << i;
+
+    EXPECT_EQ (menu->copyButton.getButtonText(), "Copy state");
+    EXPECT_EQ (menu->pasteButton.getButtonText(), "Paste state");
+    EXPECT_EQ (menu->resetButton.getButtonText(), "Reset to default");
+
+    // A right-click on "A" while the menu of "B" is open replaces it.
+    e.showStateMenu (0, e.slotAButton);
+    testing_support::pumpMessages (50);
+    auto* second = openStateMenu (e);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->headerButton.getButtonText(), "Copy A to B");
+    e.closeStateMenu();
+    testing_support::pumpMessages (50);
+    EXPECT_EQ (e.stateMenuCallout.getComponent(), nullptr);
+}
+
+TEST (EditorStateMenu, HeaderCopiesIntoTheOtherSlot)
+{
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+
+    e.selectSlot (1);
+    f.setParameter ("ts9DriveKnob", 8.0f);
+    e.showStateMenu (1, e.slotBButton);
+    openStateMenu (e)->headerButton.triggerClick();
+    testing_support::pumpMessages (50);
+
+    EXPECT_EQ (e.stateMenuCallout.getComponent(), nullptr);
+    e.selectSlot (0);
+    EXPECT_FLOAT_EQ (f.parameterValue ("ts9DriveKnob"), 8.0f);
+}
+
+TEST (EditorStateMenu, CopyInOneEditorPasteInAnother)
+{
+    EditorFixture first, second;
+    first.processor.prepareToPlay (48000.0, 256);
+    second.processor.prepareToPlay (48000.0, 256);
+
+    first.setParameter ("ts9ToneKnob", 8.5f);
+    first.processor.setSlotPresetName (0, "User/Shared");
+    first.editor->readSlotPresetNames (0);
+    first.editor->syncControlsFromParameters();
+    ASSERT_TRUE (first.editor->copySlotStateToClipboard (0));
+
+    {
+        auto& clipboard = getSlotStateClipboard();
+        const juce::ScopedLock lock (clipboard.lock);
+        EXPECT_EQ (clipboard.presetName, "User/Shared");
+        EXPECT_EQ (clipboard.baseline.size(), 14u);
+    }
+
+    ASSERT_TRUE (second.editor->pasteSlotStateFromClipboard (0));
+    EXPECT_FLOAT_EQ (second.parameterValue ("ts9ToneKnob"), 8.5f);
+    EXPECT_EQ (second.editor->slotPresetNames[0], "User/Shared");
+    EXPECT_EQ (second.editor->presetDisplayButton.getButtonText().trim().upToFirstOccurrenceOf (" ", false, false), "Shared");
+    EXPECT_EQ (second.processor.slotDirty[0].load(), first.editor->slotDirty[0]);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_FLOAT_EQ (second.processor.slotBaseline01[0][i].load(), first.editor->slotBaseline01[0][i]) << i;
+}
+
+TEST (EditorStateMenu, UnusableClipboardBytesAreRefused)
+{
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+    f.setParameter ("ts9BiteKnob", 3.0f);
+
+    juce::XmlElement otherRoot ("SomethingElse");
+    juce::MemoryBlock wrongRoot;
+    juce::AudioProcessor::copyXmlToBinary (otherRoot, wrongRoot);
+
+    const juce::MemoryBlock cases[] { juce::MemoryBlock(), juce::MemoryBlock ("garbage", 7), wrongRoot,
+                                      juce::MemoryBlock (1048577, true) };
+
+    for (const auto& bytes : cases)
+    {
+        {
+            auto& clipboard = getSlotStateClipboard();
+            const juce::ScopedLock lock (clipboard.lock);
+            clipboard.stateData = bytes;
+        }
+
+        EXPECT_FALSE (e.pasteSlotStateFromClipboard (0)) << bytes.getSize();
+        EXPECT_FLOAT_EQ (f.parameterValue ("ts9BiteKnob"), 3.0f);
+    }
+}
+
+TEST (EditorStateMenu, ClosingTheEditorWithTheMenuOpenLeavesNoBox)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    e.showStateMenu (0, e.slotAButton);
+    juce::Component::SafePointer<juce::CallOutBox> box (e.stateMenuCallout.getComponent());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    f.editor.reset();
+    testing_support::pumpMessages (100);
+    EXPECT_EQ (box.getComponent(), nullptr);
+}

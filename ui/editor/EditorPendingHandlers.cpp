@@ -1,0 +1,38 @@
+// Handlers of the window whose flows are not wired up yet. Each concern replaces its entries here
+// with its own source file.
+#include "ui/editor/TabrelMiravoneAudioProcessorEditor.h"
+
+#include "engine/TabrelMiravoneAudioProcessor.h"
+#include "ui/editor/InfoKeyListener.h"
+
+//==================================================================================================
+// Dialog stack and call-out bookkeeping
+void TabrelMiravoneAudioProcessorEditor::pushEmbeddedDialog (std::unique_ptr<juce::Component>) {}
+void TabrelMiravoneAudioProcessorEditor::removeEmbeddedDialog (juce::Component*) {}
+void TabrelMiravoneAudioProcessorEditor::updateEmbeddedDialogStack() {}
+void TabrelMiravoneAudioProcessorEditor::clearPresetBarHoverLock() {}
+void TabrelMiravoneAudioProcessorEditor::refreshPresetBarHover() {}
+void TabrelMiravoneAudioProcessorEditor::componentVisibilityChanged (juce::Component&) {}
+void TabrelMiravoneAudioProcessorEditor::componentBeingDeleted (juce::Component&) {}
+
+//==================================================================================================
+// Preset list
+void TabrelMiravoneAudioProcessorEditor::refreshPresetList() {}
+PresetGroups TabrelMiravoneAudioProcessorEditor::buildPresetGroups() const { return {}; }
+
+//==================================================================================================
+// Preset browser
+void TabrelMiravoneAudioProcessorEditor::showPresetBrowser() {}
+void TabrelMiravoneAudioProcessorEditor::closePresetBrowser() {}
+void TabrelMiravoneAudioProcessorEditor::togglePresetBrowser() {}
+bool TabrelMiravoneAudioProcessorEditor::isPresetBrowserReopenBlocked() const { return false; }
+void TabrelMiravoneAudioProcessorEditor::blockPresetBrowserReopen() {}
+void TabrelMiravoneAudioProcessorEditor::stepPreset (int) {}
+
+//==================================================================================================
+// Preset load, save and delete
+void TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) {}
+juce::String TabrelMiravoneAudioProcessorEditor::getFallbackPresetName() { return {}; }
+void TabrelMiravoneAudioProcessorEditor::showSavePresetDialog() {}
+void TabrelMiravoneAudioProcessorEditor::writeUserPreset (const juce::String&) {}
+void TabrelMiravoneAudioProcessorEditor::confirmDeleteCurrentPreset() {}
