@@ -63,7 +63,11 @@ void HoverListBox::resized()
 int HoverListBox::rowAtPosition (juce::Point<int> positionInList) const
 {
     const auto height = getRowHeight();
+   #if JUCE_MAJOR_VERSION >= 8
+    auto* listModel = getListBoxModel();
+   #else
     auto* listModel = getModel();
+   #endif
 
     // A drag carries on outside the list; the rows scrolled out of view there are not under it.
     if (! getLocalBounds().contains (positionInList) || height <= 0 || listModel == nullptr)

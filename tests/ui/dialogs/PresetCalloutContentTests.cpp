@@ -175,7 +175,7 @@ TEST_F (FreshInstallBrowser, ShowsTheTenFactoryPresetsDefaultFirstAndTheActions)
     // Fourteen rows fit exactly: 14 x 28 + 8, nothing to scroll.
     EXPECT_EQ (content->getWidth(), browserWidth);
     EXPECT_EQ (content->getHeight(), 400);
-    EXPECT_EQ (content->list.getBounds(), juce::Rectangle<int> (4, 4, rowWidth, 392));
+    EXPECT_EQ (content->list.getBounds().toString(), juce::String ("4 4 398 392"));
     EXPECT_EQ (viewY (*content), 0);
     EXPECT_EQ (content->list.getSelectedRow(), 1);
     EXPECT_EQ (states, (PresetCalloutContent::FolderStates { { "Factory", true } }));
@@ -414,7 +414,7 @@ TEST (PresetCalloutContent, SeparatorIsAThinBlackLineAcrossTheMiddle)
     const auto image = paintRow (*content, 2);
     const auto line = juce::Rectangle<int> (8, rowHeight / 2 - 1, rowWidth - 16, 2);
 
-    EXPECT_EQ (image_tests::inkBounds (image), line);
+    EXPECT_EQ (image_tests::inkBounds (image).toString(), line.toString());
     EXPECT_LE (channelDistance (image.getPixelAt (rowWidth / 2, rowHeight / 2).withAlpha ((juce::uint8) 255), juce::Colours::black), 4);
 }
 
@@ -526,10 +526,10 @@ TEST (PresetCalloutContent, ResizingInsideACallOutBoxKeepsThePlacedCorner)
 
         clickRow (*content, 2);   // folds "User"
         EXPECT_EQ (content->getHeight(), 6 * rowHeight + 8);
-        EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (placed.x, placed.y, browserWidth, content->getHeight()));
+        EXPECT_EQ (box.getBounds().toString(), juce::Rectangle<int> (placed.x, placed.y, browserWidth, content->getHeight()).toString());
 
         testing_support::pumpMessages (30);
-        EXPECT_EQ (box.getPosition(), placed);
+        EXPECT_EQ (box.getPosition().toString(), placed.toString());
 
         box.setLookAndFeel (nullptr);
     }
