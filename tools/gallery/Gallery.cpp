@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BinaryData.h"
+#include "presets/PresetManager.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EmbeddedFonts.h"
 #include "ui/controls/EphemeralOverlay.h"
@@ -19,7 +20,9 @@
 #include "ui/controls/SimpleVUMeter.h"
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/ToggleImageButton.h"
+#include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/editor/EditorLookAndFeels.h"
+#include "ui/editor/PresetListModel.h"
 
 #include <functional>
 #include <iostream>
@@ -798,12 +801,60 @@ void addValueControls (GalleryRegistry& registry)
     } });
 }
 
+//==============================================================================
+// The preset browser over the window, where the editor opens it (top-left corner at 54, 55).
+void paintPresetBrowser (juce::Graphics& g, const juce::StringArray& listedNames, const juce::String& currentName,
+                         KorDialog::PresetCalloutContent::FolderStates folderStates, bool canDelete, int hoverRow)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::TABREL_BG_png, BinaryData::TABREL_BG_pngSize);
+
+    if (background.isValid())
+        g.drawImage (background, 0, 0, 512, 528, 0, 0, 1024, 1056);
+
+    KorDialog::PresetCalloutContent content (makePresetBrowserRows (groupPresetList (makePresetList (listedNames)), currentName),
+                                  nullptr, nullptr, nullptr, canDelete, &folderStates, nullptr);
+    content.setSize (406, content.getHeight());
+    content.list.hoverRow = hoverRow;
+
+    paintComponentAt (g, content, 54, 55);
+}
+
+juce::StringArray freshInstallPresetNames()
+{
+    juce::StringArray names;
+
+    for (const auto& shipped : makeShippedPresetManifest())
+        names.add (shipped.targetPath.upToLastOccurrenceOf (".kor", false, false));
+
+    return names;
+}
+
+void addPresetBrowser (GalleryRegistry& registry)
+{
+    // A fresh install: the ten factory presets, "Default" current, the mouse over a preset.
+    registry.push_back ({ "preset_browser_fresh_install", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintPresetBrowser (g, freshInstallPresetNames(), "Factory/Default", {}, false, 4);
+    } });
+
+    // "Factory" folded, a user folder and loose presets, a user preset current (delete enabled),
+    // the mouse over "Save Preset".
+    registry.push_back ({ "preset_browser_folded", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        auto names = freshInstallPresetNames();
+        names.addArray ({ "User/Crunch Rhythm", "User/Lead 2", "User/Lead 10", "User/A Very Long Preset Name That Does Not Fit The Row",
+                          "Old Lead" });
+        paintPresetBrowser (g, names, "User/Lead 2", { { "Factory", false } }, true, 9);
+    } });
+}
+
 GalleryRegistry buildRegistry()
 {
     GalleryRegistry registry;
     addLookFoundation (registry);
     addPanelComponents (registry);
     addValueControls (registry);
+    addPresetBrowser (registry);
     return registry;
 }
 

@@ -16,11 +16,6 @@ void TabrelMiravoneAudioProcessorEditor::componentVisibilityChanged (juce::Compo
 void TabrelMiravoneAudioProcessorEditor::componentBeingDeleted (juce::Component&) {}
 
 //==================================================================================================
-// Preset list
-void TabrelMiravoneAudioProcessorEditor::refreshPresetList() {}
-PresetGroups TabrelMiravoneAudioProcessorEditor::buildPresetGroups() const { return {}; }
-
-//==================================================================================================
 // Preset browser
 void TabrelMiravoneAudioProcessorEditor::showPresetBrowser() {}
 void TabrelMiravoneAudioProcessorEditor::closePresetBrowser() {}
