@@ -16,15 +16,6 @@ void TabrelMiravoneAudioProcessorEditor::componentVisibilityChanged (juce::Compo
 void TabrelMiravoneAudioProcessorEditor::componentBeingDeleted (juce::Component&) {}
 
 //==================================================================================================
-// Preset browser
-void TabrelMiravoneAudioProcessorEditor::showPresetBrowser() {}
-void TabrelMiravoneAudioProcessorEditor::closePresetBrowser() {}
-void TabrelMiravoneAudioProcessorEditor::togglePresetBrowser() {}
-bool TabrelMiravoneAudioProcessorEditor::isPresetBrowserReopenBlocked() const { return false; }
-void TabrelMiravoneAudioProcessorEditor::blockPresetBrowserReopen() {}
-void TabrelMiravoneAudioProcessorEditor::stepPreset (int) {}
-
-//==================================================================================================
 // Preset load, save and delete
 void TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) {}
 juce::String TabrelMiravoneAudioProcessorEditor::getFallbackPresetName() { return {}; }
