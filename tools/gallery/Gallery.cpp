@@ -22,6 +22,7 @@
 #include "ui/controls/ToggleImageButton.h"
 #include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/editor/EditorLookAndFeels.h"
+#include "ui/editor/KorStateMenu.h"
 #include "ui/editor/PresetListModel.h"
 
 #include <functional>
@@ -848,6 +849,42 @@ void addPresetBrowser (GalleryRegistry& registry)
     } });
 }
 
+//==============================================================================
+// The A/B state menu over the window, where the editor opens it under "B" (paste enabled) and
+// under "A" in a fresh process (paste disabled), the mouse over a row.
+void paintStateMenu (juce::Graphics& g, const juce::String& header, bool pasteEnabled, int hoverRow, juce::Point<int> at)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::TABREL_BG_png, BinaryData::TABREL_BG_pngSize);
+
+    if (background.isValid())
+        g.drawImage (background, 0, 0, 512, 528, 0, 0, 1024, 1056);
+
+    KorStateMenu menu (header, pasteEnabled, {}, {}, {}, {}, {});
+    menu.setSize (KorStateMenu::menuWidth, KorStateMenu::menuHeight);
+
+    BarButton* rows[] { &menu.headerButton, &menu.copyButton, &menu.pasteButton, &menu.resetButton };
+    if (hoverRow >= 0 && hoverRow < 4)
+    {
+        rows[hoverRow]->hoverAmount = 1.0f;
+        rows[hoverRow]->hoverTo = 1.0f;
+    }
+
+    paintComponentAt (g, menu, at.x, at.y);
+}
+
+void addStateMenu (GalleryRegistry& registry)
+{
+    registry.push_back ({ "state_menu_b", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintStateMenu (g, "Copy B to A", true, 2, { 336, 53 });
+    } });
+
+    registry.push_back ({ "state_menu_a_fresh_process", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintStateMenu (g, "Copy A to B", false, 0, { 323, 53 });
+    } });
+}
+
 GalleryRegistry buildRegistry()
 {
     GalleryRegistry registry;
@@ -855,6 +892,7 @@ GalleryRegistry buildRegistry()
     addPanelComponents (registry);
     addValueControls (registry);
     addPresetBrowser (registry);
+    addStateMenu (registry);
     return registry;
 }
 

@@ -17,7 +17,7 @@ void TabrelMiravoneAudioProcessorEditor::componentBeingDeleted (juce::Component&
 
 //==================================================================================================
 // Preset load, save and delete
-void TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) {}
+bool TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) { return false; }
 juce::String TabrelMiravoneAudioProcessorEditor::getFallbackPresetName() { return {}; }
 void TabrelMiravoneAudioProcessorEditor::showSavePresetDialog() {}
 void TabrelMiravoneAudioProcessorEditor::writeUserPreset (const juce::String&) {}
