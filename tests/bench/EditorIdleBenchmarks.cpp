@@ -3,7 +3,7 @@
 // (run under Xvfb). Two cases:
 //
 //   BM_EditorIdle/0   silent input, measured after every fade has settled: nothing should paint
-//   BM_EditorIdle/1   a 1 kHz sine at -6 dBFS that keeps both meters moving
+//   BM_EditorIdle/1   a 1 kHz sine at up to -6 dBFS, swelling at 2 Hz so both meters keep moving
 #include "engine/TabrelMiravoneAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -60,14 +60,17 @@ namespace
             juce::MidiBuffer midi;
             const auto period = std::chrono::duration<double> (blockSize / sampleRate);
             auto next = std::chrono::steady_clock::now();
-            double phase = 0.0;
+            double phase = 0.0, swellPhase = 0.0;
 
             while (running.load())
             {
                 for (int i = 0; i < blockSize; ++i)
                 {
-                    const auto v = withSine ? (float) (0.5 * std::sin (phase)) : 0.0f;
+                    // A steady tone would settle the meters; a slow swell keeps them moving.
+                    const auto swell = 0.55 + 0.45 * std::sin (swellPhase);
+                    const auto v = withSine ? (float) (0.5 * swell * std::sin (phase)) : 0.0f;
                     phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+                    swellPhase += 2.0 * juce::MathConstants<double>::pi * 2.0 / sampleRate;
                     buffer.setSample (0, i, v);
                     buffer.setSample (1, i, v);
                 }
@@ -85,6 +88,31 @@ namespace
     };
 }
 
+namespace
+{
+    // Message-thread CPU seconds per wall second and paints per second over a stretch of the
+    // message loop. The loop itself polls (JUCE's timed dispatch sleeps 1 ms between empty
+    // polls), so the figures are compared with the same loop run without a window.
+    struct LoopCost
+    {
+        double cpuPercent = 0.0;
+        double paintsPerSecond = 0.0;
+    };
+
+    LoopCost measureLoop (int milliseconds, const int* paintCounter)
+    {
+        const int paintsBefore = paintCounter != nullptr ? *paintCounter : 0;
+        const auto cpuBefore = threadCpuSeconds();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        const auto seconds = milliseconds / 1000.0;
+
+        LoopCost cost;
+        cost.cpuPercent = (threadCpuSeconds() - cpuBefore) / seconds * 100.0;
+        cost.paintsPerSecond = paintCounter != nullptr ? (*paintCounter - paintsBefore) / seconds : 0.0;
+        return cost;
+    }
+}
+
 static void BM_EditorIdle (benchmark::State& state)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -93,39 +121,34 @@ static void BM_EditorIdle (benchmark::State& state)
         return;
     }
 
+    constexpr int measureMs = 3000;
     const bool sine = state.range (0) != 0;
     TabrelMiravoneAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    CountingContent content (*editor);
-    content.addToDesktop (0);
-    content.setVisible (true);
-
     RealTimeAudio audio (processor, sine);
-    auto* messages = juce::MessageManager::getInstance();
 
-    // Let the window map and every start-up fade settle.
-    messages->runDispatchLoopUntil (1500);
-
-    double cpuPerSecond = 0.0, paintsPerSecond = 0.0;
+    LoopCost withoutWindow, withWindow;
 
     for (auto _ : state)
     {
-        constexpr int measureMs = 3000;
-        const int paintsBefore = content.paints;
-        const auto cpuBefore = threadCpuSeconds();
-        messages->runDispatchLoopUntil (measureMs);
-        cpuPerSecond = (threadCpuSeconds() - cpuBefore) / (measureMs / 1000.0);
-        paintsPerSecond = (content.paints - paintsBefore) / (measureMs / 1000.0);
+        withoutWindow = measureLoop (measureMs, nullptr);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        CountingContent content (*editor);
+        content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        content.setVisible (true);
+
+        // Let the window map and every start-up fade settle.
+        measureLoop (1500, nullptr);
+        withWindow = measureLoop (measureMs, &content.paints);
+
+        content.removeFromDesktop();
+        content.removeChildComponent (editor.get());
     }
 
-    state.counters["cpu_percent_of_one_core"] = cpuPerSecond * 100.0;
-    state.counters["paints_per_second"] = paintsPerSecond;
-
-    content.removeFromDesktop();
-    content.removeChildComponent (editor.get());
-    editor.reset();
+    state.counters["window_cpu_percent_of_one_core"] = withWindow.cpuPercent - withoutWindow.cpuPercent;
+    state.counters["loop_cpu_percent_without_window"] = withoutWindow.cpuPercent;
+    state.counters["paints_per_second"] = withWindow.paintsPerSecond;
 }
 
 BENCHMARK (BM_EditorIdle)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -46,9 +47,23 @@ namespace testing_support
     }
 }
 
+namespace
+{
+    // JUCE loads the X libraries at run time and unloads them at shutdown. Keeping them mapped
+    // lets the leak checker of the sanitizer lane name what the X libraries keep for themselves
+    // (and so tell it apart from leaks of ours).
+    void keepXLibrariesLoaded()
+    {
+        for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
+                            "libXrandr.so.2", "libXrender.so.1" })
+            dlopen (name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+}
+
 int main (int argc, char** argv)
 {
     makeScratchHome();
+    keepXLibrariesLoaded();
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;

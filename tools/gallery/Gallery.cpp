@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BinaryData.h"
+#include "presets/PresetManager.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EmbeddedFonts.h"
 #include "ui/controls/EphemeralOverlay.h"
@@ -21,8 +22,11 @@
 #include "ui/controls/ToggleImageButton.h"
 #include "ui/dialogs/ConfirmContent.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/dialogs/PresetNameContent.h"
 #include "ui/editor/EditorLookAndFeels.h"
+#include "ui/editor/KorStateMenu.h"
+#include "ui/editor/PresetListModel.h"
 #include "tools/host/QuietApplication.h"
 
 #include <functional>
@@ -880,12 +884,97 @@ void addDialogs (GalleryRegistry& registry)
     } });
 }
 
+//==============================================================================
+// The preset browser over the window, where the editor opens it (top-left corner at 54, 55).
+void paintPresetBrowser (juce::Graphics& g, const juce::StringArray& listedNames, const juce::String& currentName,
+                         KorDialog::PresetCalloutContent::FolderStates folderStates, bool canDelete, int hoverRow)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::TABREL_BG_png, BinaryData::TABREL_BG_pngSize);
+
+    if (background.isValid())
+        g.drawImage (background, 0, 0, 512, 528, 0, 0, 1024, 1056);
+
+    KorDialog::PresetCalloutContent content (makePresetBrowserRows (groupPresetList (makePresetList (listedNames)), currentName),
+                                  nullptr, nullptr, nullptr, canDelete, &folderStates, nullptr);
+    content.setSize (406, content.getHeight());
+    content.list.hoverRow = hoverRow;
+
+    paintComponentAt (g, content, 54, 55);
+}
+
+juce::StringArray freshInstallPresetNames()
+{
+    juce::StringArray names;
+
+    for (const auto& shipped : makeShippedPresetManifest())
+        names.add (shipped.targetPath.upToLastOccurrenceOf (".kor", false, false));
+
+    return names;
+}
+
+void addPresetBrowser (GalleryRegistry& registry)
+{
+    // A fresh install: the ten factory presets, "Default" current, the mouse over a preset.
+    registry.push_back ({ "preset_browser_fresh_install", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintPresetBrowser (g, freshInstallPresetNames(), "Factory/Default", {}, false, 4);
+    } });
+
+    // "Factory" folded, a user folder and loose presets, a user preset current (delete enabled),
+    // the mouse over "Save Preset".
+    registry.push_back ({ "preset_browser_folded", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        auto names = freshInstallPresetNames();
+        names.addArray ({ "User/Crunch Rhythm", "User/Lead 2", "User/Lead 10", "User/A Very Long Preset Name That Does Not Fit The Row",
+                          "Old Lead" });
+        paintPresetBrowser (g, names, "User/Lead 2", { { "Factory", false } }, true, 9);
+    } });
+}
+
+//==============================================================================
+// The A/B state menu over the window, where the editor opens it under "B" (paste enabled) and
+// under "A" in a fresh process (paste disabled), the mouse over a row.
+void paintStateMenu (juce::Graphics& g, const juce::String& header, bool pasteEnabled, int hoverRow, juce::Point<int> at)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::TABREL_BG_png, BinaryData::TABREL_BG_pngSize);
+
+    if (background.isValid())
+        g.drawImage (background, 0, 0, 512, 528, 0, 0, 1024, 1056);
+
+    KorStateMenu menu (header, pasteEnabled, {}, {}, {}, {}, {});
+    menu.setSize (KorStateMenu::menuWidth, KorStateMenu::menuHeight);
+
+    BarButton* rows[] { &menu.headerButton, &menu.copyButton, &menu.pasteButton, &menu.resetButton };
+    if (hoverRow >= 0 && hoverRow < 4)
+    {
+        rows[hoverRow]->hoverAmount = 1.0f;
+        rows[hoverRow]->hoverTo = 1.0f;
+    }
+
+    paintComponentAt (g, menu, at.x, at.y);
+}
+
+void addStateMenu (GalleryRegistry& registry)
+{
+    registry.push_back ({ "state_menu_b", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintStateMenu (g, "Copy B to A", true, 2, { 336, 53 });
+    } });
+
+    registry.push_back ({ "state_menu_a_fresh_process", 512, 528, [] (juce::Graphics& g, int, int)
+    {
+        paintStateMenu (g, "Copy A to B", false, 0, { 323, 53 });
+    } });
+}
+
 GalleryRegistry buildRegistry()
 {
     GalleryRegistry registry;
     addLookFoundation (registry);
     addPanelComponents (registry);
     addValueControls (registry);
+    addPresetBrowser (registry);
+    addStateMenu (registry);
     addDialogs (registry);
     return registry;
 }

@@ -6,22 +6,8 @@
 #include "ui/editor/InfoKeyListener.h"
 
 //==================================================================================================
-// Preset list
-void TabrelMiravoneAudioProcessorEditor::refreshPresetList() {}
-PresetGroups TabrelMiravoneAudioProcessorEditor::buildPresetGroups() const { return {}; }
-
-//==================================================================================================
-// Preset browser
-void TabrelMiravoneAudioProcessorEditor::showPresetBrowser() {}
-void TabrelMiravoneAudioProcessorEditor::closePresetBrowser() {}
-void TabrelMiravoneAudioProcessorEditor::togglePresetBrowser() {}
-bool TabrelMiravoneAudioProcessorEditor::isPresetBrowserReopenBlocked() const { return false; }
-void TabrelMiravoneAudioProcessorEditor::blockPresetBrowserReopen() {}
-void TabrelMiravoneAudioProcessorEditor::stepPreset (int) {}
-
-//==================================================================================================
 // Preset load, save and delete
-void TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) {}
+bool TabrelMiravoneAudioProcessorEditor::loadPresetByName (const juce::String&) { return false; }
 juce::String TabrelMiravoneAudioProcessorEditor::getFallbackPresetName() { return {}; }
 void TabrelMiravoneAudioProcessorEditor::showSavePresetDialog() {}
 void TabrelMiravoneAudioProcessorEditor::writeUserPreset (const juce::String&) {}

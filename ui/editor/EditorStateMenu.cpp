@@ -1,6 +1,7 @@
 #include "ui/editor/TabrelMiravoneAudioProcessorEditor.h"
 
 #include "engine/TabrelMiravoneAudioProcessor.h"
+#include "engine/SlotBlobs.h"
 #include "ui/editor/KorStateMenu.h"
 
 namespace
@@ -27,7 +28,7 @@ void TabrelMiravoneAudioProcessorEditor::showStateMenu (int slot, BarButton& anc
     {
         auto& clipboard = getSlotStateClipboard();
         const juce::ScopedLock lock (clipboard.lock);
-        clipboardBytes = clipboard.stateData;
+        copyBlob (clipboardBytes, clipboard.stateData);
     }
     const bool pasteEnabled = isUsableSlotClipboardState (clipboardBytes, audioProcessor);
 
@@ -149,7 +150,7 @@ bool TabrelMiravoneAudioProcessorEditor::copySlotStateToClipboard (int slot)
 
     auto& clipboard = getSlotStateClipboard();
     const juce::ScopedLock lock (clipboard.lock);
-    clipboard.stateData = blob;
+    copyBlob (clipboard.stateData, blob);
     const auto name = slotPresetNames[c].trim();
     clipboard.presetName = name.isNotEmpty() ? name : juce::String ("Factory/Default");
     clipboard.isDirty = slotDirty[c];
@@ -169,7 +170,7 @@ bool TabrelMiravoneAudioProcessorEditor::pasteSlotStateFromClipboard (int slot)
     {
         auto& clipboard = getSlotStateClipboard();
         const juce::ScopedLock lock (clipboard.lock);
-        bytes = clipboard.stateData;
+        copyBlob (bytes, clipboard.stateData);
         name = clipboard.presetName;
         dirty = clipboard.isDirty;
         hasBaseline = clipboard.hasBaseline;

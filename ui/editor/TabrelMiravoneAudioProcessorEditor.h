@@ -20,6 +20,7 @@
 #include "ui/editor/PresetListModel.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +43,15 @@ namespace EditorCommandIds
         previousPreset = 0xA7CC
     };
 }
+
+// The dialog title and message for each failed save result.
+struct PresetSaveFailureText
+{
+    const char* title;
+    const char* message;
+};
+
+PresetSaveFailureText presetSaveFailureText (int code);
 
 // True when the focused component or one of its parents is a text field: keys then type.
 bool isTextEditorFocused();
@@ -205,11 +215,27 @@ public:
 
     //==============================================================================================
     // Preset load, save and delete
-    void loadPresetByName (const juce::String& name);
+    // Loads into the active slot, keeping the bypass; false (and nothing changed) when no preset
+    // could be loaded.
+    bool loadPresetByName (const juce::String& name);
     juce::String getFallbackPresetName();
     void showSavePresetDialog();
+    void validateAndSavePreset (int result, const juce::String& text);
     void writeUserPreset (const juce::String& sanitisedName);
     void confirmDeleteCurrentPreset();
+    // The user preset file a confirmed deletion of this name would remove; empty when the name
+    // does not resolve to an existing file inside the User folder (and outside the Factory one).
+    juce::File userPresetFileToDelete (const juce::String& name) const;
+    // Deletes the file the confirmation named, after checking again that it is a user preset.
+    bool deletePresetFile (int result, const juce::File& file);
+    juce::File presetFileFor (const juce::String& name) const;
+    bool presetFileExists (const juce::String& name) const;
+    void showTextInputDialog (juce::Component* parent, const juce::String& title, const juce::String& prompt,
+                              const juce::String& initialText, std::function<void (int, const juce::String&)> callback);
+    // A message with a single "OK" button.
+    void showOkDialog (const juce::String& title, const juce::String& message);
+    // Texts, colours, LED and dimming from the parameters after a load.
+    void refreshParameterDisplays();
 
     //==============================================================================================
     // Closes the info panel when a click lands outside it, wherever in the process it lands.

@@ -1,5 +1,6 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "engine/SlotBlobs.h"
 #include "ui/editor/KorStateMenu.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@ using editor_test::EditorFixture;
 
 namespace
 {
-    std::unique_ptr<TabrelMiravoneAudioProcessorEditor> makeEditor (TabrelMiravoneAudioProcessor& processor)
-    {
-        return std::unique_ptr<TabrelMiravoneAudioProcessorEditor> (
-            dynamic_cast<TabrelMiravoneAudioProcessorEditor*> (processor.createEditor()));
-    }
-
     // A window on the desktop, so the editor counts as showing.
     struct ShownEditor
     {
@@ -66,8 +61,7 @@ TEST (EditorSlotDisplay, ARefusedSwitchLeavesTheButtonsOnTheProcessorsSlot)
     EditorFixture f;
     auto& e = *f.editor;
 
-    e.slotBButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.slotBButton);
 
     ASSERT_TRUE (f.processor.isStateA.load());
     EXPECT_EQ (e.activeSlot, 0);
@@ -82,16 +76,14 @@ TEST (EditorSlotDisplay, ClickingSlotsSwitchesAndShowsEachSlotsName)
     auto& e = *f.editor;
 
     f.processor.setSlotPresetName (1, "User/Other");
-    e.slotBButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.slotBButton);
 
     EXPECT_FALSE (f.processor.isStateA.load());
     EXPECT_EQ (e.activeSlot, 1);
     EXPECT_TRUE (e.slotBButton.active);
     EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Other ");
 
-    e.slotAButton.triggerClick();
-    testing_support::pumpMessages (20);
+    editor_test::click (e.slotAButton);
     EXPECT_TRUE (f.processor.isStateA.load());
     EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
 }
@@ -233,8 +225,7 @@ TEST (EditorStateMenu, HeaderCopiesIntoTheOtherSlot)
     e.selectSlot (1);
     f.setParameter ("ts9DriveKnob", 8.0f);
     e.showStateMenu (1, e.slotBButton);
-    openStateMenu (e)->headerButton.triggerClick();
-    testing_support::pumpMessages (50);
+    editor_test::click (openStateMenu (e)->headerButton);
 
     EXPECT_EQ (e.stateMenuCallout.getComponent(), nullptr);
     e.selectSlot (0);
@@ -288,7 +279,7 @@ TEST (EditorStateMenu, UnusableClipboardBytesAreRefused)
         {
             auto& clipboard = getSlotStateClipboard();
             const juce::ScopedLock lock (clipboard.lock);
-            clipboard.stateData = bytes;
+            copyBlob (clipboard.stateData, bytes);
         }
 
         EXPECT_FALSE (e.pasteSlotStateFromClipboard (0)) << bytes.getSize();

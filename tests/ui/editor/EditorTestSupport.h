@@ -10,6 +10,27 @@
 
 namespace editor_test
 {
+// Clicks a button as JUCE does (the click arrives as a posted message) and runs the message loop
+// until it has been delivered, however busy the machine is.
+inline void click (juce::Button& button)
+{
+    struct Seen : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { seen = true; }
+        bool seen = false;
+    } seen;
+
+    button.addListener (&seen);
+    button.triggerClick();
+
+    for (int i = 0; i < 500 && ! seen.seen; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    button.removeListener (&seen);
+    // Let anything the click posted in turn arrive too.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 // A processor with its editor, built headlessly (no window on screen).
 struct EditorFixture
 {

@@ -179,7 +179,9 @@ namespace
         EXPECT_EQ (b->overrideFillColour.getARGB(), s.fill) << label;
         EXPECT_EQ (b->overrideTextColour.getARGB(), s.textColour) << label;
         if (b != &e.channelModeButton)
+        {
             EXPECT_EQ (b->whiteHoverRing, s.whiteRing) << label;
+        }
     }
 }
 
@@ -222,8 +224,7 @@ TEST (EditorParameterControls, LimiterCyclesOneGesturePerClick)
 
     for (auto* expected : { "SAFE", "AGGRO", "OFF" })
     {
-        e.limiterModeButton.triggerClick();
-        testing_support::pumpMessages (20);
+        editor_test::click (e.limiterModeButton);
         EXPECT_EQ (e.limiterModeButton.getButtonText(), expected);
     }
 
@@ -255,8 +256,7 @@ TEST (EditorParameterControls, ButtonClicksSetTheirParameters)
     for (auto& [button, id] : toggles)
     {
         const auto before = f.parameter (id).getValue();
-        button->triggerClick();
-        testing_support::pumpMessages (20);
+        editor_test::click (*button);
         EXPECT_NE (f.parameter (id).getValue() > 0.5f, before > 0.5f) << id;
     }
 }

@@ -121,12 +121,20 @@ namespace
         return sum / (double) (area.getWidth() * area.getHeight());
     }
 
+    // Pixels that differ visibly; repainting part of the scaled background can move single pixels
+    // by a level or two, which is not a change anyone sees.
     int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
+        const auto visiblyDifferent = [] (juce::Colour p, juce::Colour q)
+        {
+            return std::abs (p.getRed() - q.getRed()) > 12 || std::abs (p.getGreen() - q.getGreen()) > 12
+                || std::abs (p.getBlue() - q.getBlue()) > 12;
+        };
+
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+                n += visiblyDifferent (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 1 : 0;
         return n;
     }
 
@@ -318,4 +326,131 @@ TEST_F (EditorWindowFlow, ClosingWhileAKnobIsHeldEndsTheGesture)
     window->release();
 
     EXPECT_EQ (log.endsOf (drive.getParameterIndex()), 1);
+}
+
+//==================================================================================================
+namespace
+{
+    // The A/B state menu opens under its button; its four rows are 32 px high.
+    constexpr int stateMenuTop = 53;
+    const juce::Point<int> slotBMenuHeader { 416, stateMenuTop + 16 };
+    const juce::Point<int> slotAMenuCopy { 403, stateMenuTop + 48 };
+    const juce::Point<int> slotAMenuPaste { 403, stateMenuTop + 80 };
+    const juce::Point<int> slotAMenuReset { 403, stateMenuTop + 112 };
+    const juce::Point<int> infoHitbox { 80, 32 };
+    const juce::Point<int> shortcutsButton { 8 + 120, 72 + 248 };
+    // The part of the info panel that lies over the pedal (left of it the meter may move).
+    const juce::Rectangle<int> infoPanelArea { 110, 72, 138, 288 };
+    const juce::Point<int> levelKnobCentre { 312, 152 };
+}
+
+TEST_F (EditorWindowFlow, StateMenuCopiesBIntoA)
+{
+    auto& drive = parameter ("ts9DriveKnob");
+
+    window->click (slotB);
+    drive.setValueNotifyingHost (0.8f);
+    host::WindowDriver::pump (100);
+
+    window->click (slotB, 3);
+    host::WindowDriver::pump (250);
+    window->click (slotBMenuHeader);
+    host::WindowDriver::pump (250);
+
+    window->click (slotA);
+    EXPECT_NEAR (drive.getValue(), 0.8f, 1e-3f);
+}
+
+TEST_F (EditorWindowFlow, StateMenuCopyPasteAndReset)
+{
+    auto& tone = parameter ("ts9ToneKnob");
+    tone.setValueNotifyingHost (0.9f);
+    host::WindowDriver::pump (100);
+
+    window->click (slotA, 3);
+    host::WindowDriver::pump (250);
+    window->click (slotAMenuCopy);
+    host::WindowDriver::pump (250);
+
+    tone.setValueNotifyingHost (0.2f);
+    host::WindowDriver::pump (100);
+
+    window->click (slotA, 3);
+    host::WindowDriver::pump (250);
+    window->click (slotAMenuPaste);
+    host::WindowDriver::pump (250);
+    EXPECT_NEAR (tone.getValue(), 0.9f, 1e-3f);
+
+    window->click (slotA, 3);
+    host::WindowDriver::pump (250);
+    window->click (slotAMenuReset);
+    host::WindowDriver::pump (250);
+    EXPECT_EQ (text ("ts9ToneKnob"), "5.00");
+
+    // A click right after the menu closed reaches the slot button it was meant for.
+    window->click (slotB);
+    juce::MemoryBlock state;
+    loaded.instance->getStateInformation (state);
+    EXPECT_NE (pluginStateText (state).find ("isStateA=\"0\""), std::string::npos);
+}
+
+TEST_F (EditorWindowFlow, InfoPanelOpensAndAnOutsideDragClosesItAndStillTurnsTheKnob)
+{
+    const auto closed = window->grab();
+    window->click (infoHitbox);
+    host::WindowDriver::pump (350);
+    const auto open = window->grab();
+    EXPECT_GT (differingPixels (closed, open, infoPanelArea), 10000);
+
+    auto& level = parameter ("ts9LevelKnob");
+    const auto before = level.getValue();
+    window->drag (levelKnobCentre, levelKnobCentre.translated (0, -60));
+    host::WindowDriver::pump (350);
+
+    EXPECT_GT (level.getValue(), before);
+    EXPECT_LT (differingPixels (closed, window->grab(), infoPanelArea), 100);
+}
+
+TEST_F (EditorWindowFlow, ShortcutsButtonSwitchesTheKeysOffAndOn)
+{
+    window->click (infoHitbox);
+    host::WindowDriver::pump (350);
+    window->click (shortcutsButton);
+
+    window->click (emptyBackground);
+    host::WindowDriver::pump (350);
+    window->key (XK_b);
+    EXPECT_EQ (text ("bypassOn"), "Off");
+
+    window->click (infoHitbox);
+    host::WindowDriver::pump (350);
+    window->click (shortcutsButton);
+    window->click (emptyBackground);
+    host::WindowDriver::pump (350);
+    window->key (XK_b);
+    EXPECT_EQ (text ("bypassOn"), "On");
+
+    // The switch is part of the saved state.
+    juce::MemoryBlock state;
+    loaded.instance->getStateInformation (state);
+    EXPECT_NE (pluginStateText (state).find ("uiShortcutsEnabled=\"1\""), std::string::npos);
+}
+
+TEST_F (EditorWindowFlow, ShortcutKeysSwitchSlotsAndOpenThePanel)
+{
+    auto& drive = parameter ("ts9DriveKnob");
+    window->click (emptyBackground);
+
+    window->key (XK_a);
+    drive.setValueNotifyingHost (0.1f);
+    host::WindowDriver::pump (100);
+    window->key (XK_a);
+    EXPECT_EQ (text ("ts9DriveKnob"), "5.00");
+    window->key (XK_a);
+    EXPECT_NEAR (drive.getValue(), 0.1f, 1e-3f);
+
+    window->key (XK_i);
+    host::WindowDriver::pump (300);
+    window->click (limiterButton);
+    EXPECT_EQ (text ("limiterButton"), "Safe");
 }

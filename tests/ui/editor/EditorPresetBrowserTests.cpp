@@ -1,0 +1,141 @@
+#include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/dialogs/PresetCalloutContent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct BrowserFixture : editor_test::EditorFixture
+    {
+        BrowserFixture()
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            testing_support::pumpMessages (30);
+        }
+
+        ~BrowserFixture()
+        {
+            if (editor != nullptr)
+                editor->removeFromDesktop();
+        }
+
+        juce::CallOutBox* box() { return editor->presetBrowserCallout.getComponent(); }
+
+        KorDialog::PresetCalloutContent* content()
+        {
+            auto* b = box();
+            return b != nullptr ? dynamic_cast<KorDialog::PresetCalloutContent*> (b->getChildComponent (0)) : nullptr;
+        }
+
+        bool hoverLocked (BarButton& b) { return (bool) b.getProperties().getWithDefault ("menuHoverLock", false); }
+    };
+}
+
+TEST (EditorPresetBrowser, OpensBelowTheBarWithTheFreshInstallsRows)
+{
+    BrowserFixture f;
+    auto& e = *f.editor;
+
+    e.togglePresetBrowser();
+    testing_support::pumpMessages (50);
+    ASSERT_NE (f.box(), nullptr);
+    ASSERT_NE (f.content(), nullptr);
+
+    // Factory header, ten factory presets, separator, save, delete: 14 rows, 400 px.
+    const auto area = e.getLocalArea (nullptr, f.box()->getScreenBounds());
+    EXPECT_EQ (area, juce::Rectangle<int> (54, 55, 406, 400));
+
+    for (auto* b : { &e.previousPresetButton, &e.presetDisplayButton, &e.nextPresetButton })
+        EXPECT_TRUE (f.hoverLocked (*b));
+
+    EXPECT_FALSE (f.content()->canDeleteCurrent);
+}
+
+TEST (EditorPresetBrowser, ToggleClosesThenBlocksReopeningFor220ms)
+{
+    BrowserFixture f;
+    auto& e = *f.editor;
+
+    e.togglePresetBrowser();
+    ASSERT_NE (f.box(), nullptr);
+
+    e.togglePresetBrowser();
+    EXPECT_EQ (e.presetBrowserCallout.getComponent(), nullptr);
+    for (auto* b : { &e.previousPresetButton, &e.presetDisplayButton, &e.nextPresetButton })
+        EXPECT_FALSE (f.hoverLocked (*b));
+
+    const auto blockedUntil = e.presetBrowserReopenTime;
+    EXPECT_GE (blockedUntil - juce::Time::getMillisecondCounter(), 200u);
+
+    e.togglePresetBrowser();
+    EXPECT_EQ (e.presetBrowserCallout.getComponent(), nullptr);
+
+    // Once the block has run out the toggle opens again.
+    e.presetBrowserReopenTime = juce::Time::getMillisecondCounter();
+    e.togglePresetBrowser();
+    EXPECT_NE (e.presetBrowserCallout.getComponent(), nullptr);
+    e.closePresetBrowser();
+}
+
+TEST (EditorPresetBrowser, AHiddenButLiveBoxCountsAsOpen)
+{
+    // JUCE hides a modal box on the mouse-down outside it, and that very press reaches the
+    // display: the toggle must close, not reopen.
+    BrowserFixture f;
+    auto& e = *f.editor;
+
+    e.togglePresetBrowser();
+    ASSERT_NE (f.box(), nullptr);
+    f.box()->setVisible (false);
+
+    e.togglePresetBrowser();
+    testing_support::pumpMessages (50);
+    EXPECT_EQ (e.presetBrowserCallout.getComponent(), nullptr);
+    EXPECT_TRUE (e.isPresetBrowserReopenBlocked());
+}
+
+TEST (EditorPresetBrowser, BrowserAndStateMenuNeverShowTogether)
+{
+    BrowserFixture f;
+    auto& e = *f.editor;
+
+    e.showPresetBrowser();
+    ASSERT_NE (f.box(), nullptr);
+
+    e.showStateMenu (0, e.slotAButton);
+    EXPECT_EQ (e.presetBrowserCallout.getComponent(), nullptr);
+    ASSERT_NE (e.stateMenuCallout.getComponent(), nullptr);
+
+    e.showPresetBrowser();
+    EXPECT_EQ (e.stateMenuCallout.getComponent(), nullptr);
+    EXPECT_NE (e.presetBrowserCallout.getComponent(), nullptr);
+    e.closePresetBrowser();
+}
+
+TEST (EditorPresetBrowser, FoldedFoldersShrinkTheNextOpening)
+{
+    BrowserFixture f;
+    auto& e = *f.editor;
+
+    e.expandedPresetFolders["Factory"] = false;
+    e.showPresetBrowser();
+    ASSERT_NE (f.box(), nullptr);
+    // Factory header, separator, save, delete.
+    EXPECT_EQ (f.box()->getHeight(), 4 * 28 + 8);
+    e.closePresetBrowser();
+}
+
+TEST (EditorPresetBrowser, ClosingTheEditorWithTheBrowserOpenLeavesNoBox)
+{
+    BrowserFixture f;
+    f.editor->showPresetBrowser();
+    juce::Component::SafePointer<juce::CallOutBox> box (f.box());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    f.editor->removeFromDesktop();
+    f.editor.reset();
+    testing_support::pumpMessages (100);
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
