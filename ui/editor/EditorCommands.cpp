@@ -19,6 +19,15 @@ void TabrelMiravoneAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (isClosing || button == nullptr)
         return;
 
+    // A parameter attachment that moves a toggle (automation, a preset load, a slot switch) reports
+    // it as a click too; that is not the user's click and must not flash or take the one flash
+    // overlay away from a real click.
+    const bool attachedToggle = button == &channelModeButton || button == &polarityButton
+                             || button == &filterPositionButton;
+
+    if (attachedToggle && ! button->isMouseOver (true))
+        return;
+
     if (auto* barButton = dynamic_cast<BarButton*> (button); barButton != nullptr && barButton != &presetDisplayButton)
         flashComponent (*barButton, 0.4f);
 

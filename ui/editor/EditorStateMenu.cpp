@@ -126,7 +126,7 @@ void TabrelMiravoneAudioProcessorEditor::closeStateMenu()
         box->setInterceptsMouseClicks (false, false);
 
         if (isClosing)
-            box->setLookAndFeel (nullptr);
+            dismissCallOutBox (box);
         else if (box->isShowing())
             animator.animateComponent (box, box->getBounds(), 0.0f, calloutFadeMs, true, 1.0, 1.0);
 

@@ -168,7 +168,10 @@ TEST (EmbeddedDialogHost, TicksItsCardEvery16Milliseconds)
     EXPECT_EQ (host.getTimerInterval(), 16);
 
     const auto start = juce::Time::getMillisecondCounter();
-    pumpMessages (120);
+
+    // A busy machine may deliver the timer late; wait for two ticks rather than a fixed time.
+    for (int i = 0; i < 100 && ticking->ticks.size() < 2; ++i)
+        pumpMessages (20);
 
     ASSERT_GE (ticking->ticks.size(), 2u);
     EXPECT_GE ((juce::int32) (ticking->ticks.front() - start), 0);

@@ -263,3 +263,16 @@ TEST (EditorPanels, PlusAndTheIKeyShareOneState)
     editor_test::click (e.extraControlsButton);
     EXPECT_TRUE (e.extraControlsPanel.isVisible());
 }
+
+TEST (EditorShortcuts, AutomationOfAToggleIsNoClick)
+{
+    ShownEditorFixture f;
+    auto& e = *f.editor;
+
+    e.flashComponent (e.nextPresetButton, 0.4f);
+    for (auto* id : { "wetPolarity", "filterButton", "channelMode" })
+        f.setParameter (id, f.parameter (id).getValue() > 0.5f ? 0.0f : 1.0f);
+
+    EXPECT_EQ (e.buttonFlashOverlay.getParentComponent(), static_cast<juce::Component*> (&e));
+    EXPECT_EQ (e.buttonFlashOverlay.getBounds(), e.nextPresetButton.getBounds());
+}

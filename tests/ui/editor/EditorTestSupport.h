@@ -20,13 +20,16 @@ inline void click (juce::Button& button)
         bool seen = false;
     } seen;
 
+    // A click may delete the button (a menu row closes its menu), so it is held safely.
+    juce::Component::SafePointer<juce::Button> safeButton (&button);
     button.addListener (&seen);
     button.triggerClick();
 
-    for (int i = 0; i < 500 && ! seen.seen; ++i)
+    for (int i = 0; i < 500 && ! seen.seen && safeButton != nullptr; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    button.removeListener (&seen);
+    if (safeButton != nullptr)
+        safeButton->removeListener (&seen);
     // Let anything the click posted in turn arrive too.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
