@@ -454,3 +454,166 @@ TEST_F (EditorWindowFlow, ShortcutKeysSwitchSlotsAndOpenThePanel)
     window->click (limiterButton);
     EXPECT_EQ (text ("limiterButton"), "Safe");
 }
+
+//==================================================================================================
+namespace
+{
+    const juce::Point<int> presetDisplay { 256, 32 }, previousPreset { 151, 32 }, nextPreset { 361, 32 };
+
+    // The browser opens with its top-left corner at (54, 55); its rows are 28 px high below a
+    // 4 px margin.
+    juce::Point<int> browserRow (int row) { return { 54 + 203, 55 + 4 + 28 * row + 14 }; }
+
+    juce::File presetsFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("korVIX/MIRAVONE/Presets");
+    }
+
+    // Every parameter's value text, to compare settings as a whole.
+    juce::StringArray settingsOf (juce::AudioProcessor& p)
+    {
+        juce::StringArray texts;
+        for (auto* parameter : p.getParameters())
+            texts.add (parameter->getName (64) + "=" + parameter->getCurrentValueAsText());
+        return texts;
+    }
+}
+
+TEST_F (EditorWindowFlow, BrowserLoadsAPresetAndTheArrowsStep)
+{
+    const auto defaults = settingsOf (*loaded.instance);
+
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (3));
+    host::WindowDriver::pump (300);
+    const auto third = settingsOf (*loaded.instance);
+    EXPECT_NE (third, defaults);
+    EXPECT_EQ (text ("bypassOn"), "Off");
+
+    window->click (nextPreset);
+    const auto fourth = settingsOf (*loaded.instance);
+    EXPECT_NE (fourth, third);
+
+    window->click (previousPreset);
+    EXPECT_EQ (settingsOf (*loaded.instance), third);
+
+    // The display toggles the browser: a second click closes it, so a click where a row was
+    // changes nothing.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (5));
+    host::WindowDriver::pump (300);
+    EXPECT_EQ (settingsOf (*loaded.instance), third);
+}
+
+TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
+{
+    // Only the default preset on disk keeps the browser short: Factory, Default, then the user
+    // folder, separator, "Save Preset" and "Delete Current Preset".
+    for (auto& file : presetsFolder().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.kor"))
+        if (file.getFileName() != "Default.kor")
+            file.deleteFile();
+
+    const auto saved = presetsFolder().getChildFile ("User/Mine.kor");
+    auto& drive = parameter ("ts9DriveKnob");
+    drive.setValueNotifyingHost (0.7f);
+    host::WindowDriver::pump (100);
+
+    // Save: the name field starts with the whole name selected, typing replaces it.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (3));
+    host::WindowDriver::pump (300);
+    window->type ("Mine");
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    ASSERT_TRUE (saved.existsAsFile());
+    const auto firstBytes = saved.loadFileAsString();
+
+    // Save again under the same name: Escape in the overwrite question keeps the file.
+    drive.setValueNotifyingHost (0.2f);
+    host::WindowDriver::pump (100);
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (5));
+    host::WindowDriver::pump (300);
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    window->key (XK_Escape);
+    host::WindowDriver::pump (300);
+    EXPECT_EQ (saved.loadFileAsString(), firstBytes);
+
+    // ... and Return replaces it.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (5));
+    host::WindowDriver::pump (300);
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    EXPECT_NE (saved.loadFileAsString(), firstBytes);
+    EXPECT_NEAR (drive.getValue(), 0.2f, 1e-3f);
+
+    // Escape in the name dialog cancels; nothing new is written.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (5));
+    host::WindowDriver::pump (300);
+    window->type ("Other");
+    window->key (XK_Escape);
+    host::WindowDriver::pump (300);
+    EXPECT_FALSE (presetsFolder().getChildFile ("User/Other.kor").exists());
+
+    // Delete: the question names the preset, Return confirms, the default preset comes back.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (6));
+    host::WindowDriver::pump (300);
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    EXPECT_FALSE (saved.exists());
+    EXPECT_EQ (text ("ts9DriveKnob"), "5.00");
+}
+
+TEST_F (EditorWindowFlow, NoShortcutActsUnderAnOpenDialog)
+{
+    for (auto& file : presetsFolder().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.kor"))
+        if (file.getFileName() != "Default.kor")
+            file.deleteFile();
+
+    // Save "X", then save "X" again: the overwrite question stays open while keys are pressed.
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (3));
+    host::WindowDriver::pump (300);
+    window->type ("X");
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (5));
+    host::WindowDriver::pump (300);
+    window->key (XK_Return);
+    host::WindowDriver::pump (300);
+    const auto settings = settingsOf (*loaded.instance);
+
+    for (auto symbol : { XK_b, XK_a, XK_c, XK_p })
+        window->key (symbol);
+    window->key (XK_Right, juce::ModifierKeys::shiftModifier);
+
+    EXPECT_EQ (text ("bypassOn"), "Off");
+    EXPECT_EQ (settingsOf (*loaded.instance), settings);
+
+    // Escape closes the question; the keys work again.
+    window->key (XK_Escape);
+    host::WindowDriver::pump (300);
+    window->click (emptyBackground);
+    window->key (XK_b);
+    EXPECT_EQ (text ("bypassOn"), "On");
+}
