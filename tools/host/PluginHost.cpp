@@ -247,7 +247,7 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& s
 }
 
 #if JUCE_LINUX
-static bool grabScreenArea (juce::Rectangle<int> area, juce::Image& image, juce::String& error)
+bool grabScreenArea (juce::Rectangle<int> area, juce::Image& image, juce::String& error)
 {
     Display* display = XOpenDisplay (nullptr);
 

@@ -44,6 +44,9 @@ namespace host
     bool writeWav (const juce::File&, const juce::AudioBuffer<float>&, double sampleRate, juce::String& error);
     bool readWav (const juce::File&, juce::AudioBuffer<float>&, double& sampleRate, juce::String& error);
 
+    // Reads an area of the X display's screen (Linux only).
+    bool grabScreenArea (juce::Rectangle<int> area, juce::Image& image, juce::String& error);
+
     // Opens the plug-in's editor in a window, lets it paint, and grabs its pixels from the X
     // display (Linux only; needs a running X server such as Xvfb).
     bool snapshotEditor (juce::AudioPluginInstance&, const juce::File& png, juce::String& error);

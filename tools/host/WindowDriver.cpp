@@ -1,8 +1,8 @@
 #include "WindowDriver.h"
+#include "PluginHost.h"
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
- #include <X11/Xutil.h>
  #include <X11/keysym.h>
  #include <X11/extensions/XTest.h>
 #endif
@@ -206,27 +206,9 @@ juce::Image WindowDriver::grab()
         return {};
 
     pump (50);
-    auto* d = asDisplay (display);
-    const auto area = editor->getScreenBounds();
-    XImage* grabbed = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
-                                 (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-
-    if (grabbed == nullptr)
-        return {};
-
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const auto p = XGetPixel (grabbed, x, y);
-            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
-                                                       (juce::uint8) ((p >> 8) & 0xff),
-                                                       (juce::uint8) (p & 0xff)));
-        }
-
-    XDestroyImage (grabbed);
+    juce::Image image;
+    juce::String ignored;
+    grabScreenArea (editor->getScreenBounds(), image, ignored);
     return image;
 }
 #else

@@ -105,24 +105,8 @@ void TabrelMiravoneAudioProcessorEditor::showPresetBrowser()
 
 void TabrelMiravoneAudioProcessorEditor::closePresetBrowser()
 {
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messages == nullptr)
+    if (! runsOnMessageThreadOrReposts (&TabrelMiravoneAudioProcessorEditor::closePresetBrowser))
         return;
-
-    if (! messages->isThisTheMessageThread())
-    {
-        if (isClosing)
-            return;
-
-        SafeEditor editor (this);
-        juce::MessageManager::callAsync ([editor]
-        {
-            if (editor != nullptr)
-                editor->closePresetBrowser();
-        });
-        return;
-    }
 
     if (auto* box = presetBrowserCallout.getComponent())
     {
@@ -136,19 +120,7 @@ void TabrelMiravoneAudioProcessorEditor::closePresetBrowser()
     }
 
     presetBrowserCallout = nullptr;
-
-    for (auto* button : { &previousPresetButton, &presetDisplayButton, &nextPresetButton })
-        button->getProperties().set ("menuHoverLock", false);
-
-    if (isClosing)
-    {
-        for (auto* button : { &previousPresetButton, &presetDisplayButton, &nextPresetButton })
-            button->resetHover();
-    }
-    else
-    {
-        refreshPresetBarHover();
-    }
+    clearPresetBarHoverLock();
 }
 
 void TabrelMiravoneAudioProcessorEditor::togglePresetBrowser()

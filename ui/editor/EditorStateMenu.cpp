@@ -99,24 +99,8 @@ void TabrelMiravoneAudioProcessorEditor::showStateMenu (int slot, BarButton& anc
 
 void TabrelMiravoneAudioProcessorEditor::closeStateMenu()
 {
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messages == nullptr)
+    if (! runsOnMessageThreadOrReposts (&TabrelMiravoneAudioProcessorEditor::closeStateMenu))
         return;
-
-    if (! messages->isThisTheMessageThread())
-    {
-        if (isClosing)
-            return;
-
-        SafeEditor editor (this);
-        juce::MessageManager::callAsync ([editor]
-        {
-            if (editor != nullptr)
-                editor->closeStateMenu();
-        });
-        return;
-    }
 
     if (auto* box = stateMenuCallout.getComponent())
     {

@@ -541,6 +541,29 @@ void TabrelMiravoneAudioProcessorEditor::handleVisibilityChange()
     }
 }
 
+bool TabrelMiravoneAudioProcessorEditor::runsOnMessageThreadOrReposts (void (TabrelMiravoneAudioProcessorEditor::*operation)())
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messages == nullptr)
+        return false;
+
+    if (messages->isThisTheMessageThread())
+        return true;
+
+    if (! isClosing)
+    {
+        juce::Component::SafePointer<TabrelMiravoneAudioProcessorEditor> editor (this);
+        juce::MessageManager::callAsync ([editor, operation]
+        {
+            if (editor != nullptr)
+                (editor.getComponent()->*operation)();
+        });
+    }
+
+    return false;
+}
+
 //==================================================================================================
 std::unique_ptr<juce::SliderParameterAttachment>
 TabrelMiravoneAudioProcessorEditor::makeSliderAttachment (juce::AudioProcessorValueTreeState& tree,

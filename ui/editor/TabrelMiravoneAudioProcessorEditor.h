@@ -330,6 +330,9 @@ private:
     void destroyParameterAttachments();
     // The visibility hooks: restart the timer with one direct tick while showing, else stop it.
     void handleVisibilityChange();
+    // For operations callable from any thread: true on the message thread; elsewhere the call is
+    // posted there (unless the editor is closing, or there is no message manager) and false returned.
+    bool runsOnMessageThreadOrReposts (void (TabrelMiravoneAudioProcessorEditor::*operation)());
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabrelMiravoneAudioProcessorEditor)
 };

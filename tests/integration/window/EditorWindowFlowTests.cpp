@@ -94,6 +94,11 @@ namespace
             }
         }
 
+        // Opens the preset browser from the display and clicks one of its rows.
+        void chooseBrowserRow (int row);
+        // Opens a slot's A/B menu with a right-click and clicks one of its rows.
+        void chooseStateMenuRow (juce::Point<int> slotButton, juce::Point<int> menuRow);
+
         host::LoadResult loaded;
         std::unique_ptr<host::WindowDriver> window;
     };
@@ -352,10 +357,7 @@ TEST_F (EditorWindowFlow, StateMenuCopiesBIntoA)
     drive.setValueNotifyingHost (0.8f);
     host::WindowDriver::pump (100);
 
-    window->click (slotB, 3);
-    host::WindowDriver::pump (250);
-    window->click (slotBMenuHeader);
-    host::WindowDriver::pump (250);
+    chooseStateMenuRow (slotB, slotBMenuHeader);
 
     window->click (slotA);
     EXPECT_NEAR (drive.getValue(), 0.8f, 1e-3f);
@@ -367,24 +369,15 @@ TEST_F (EditorWindowFlow, StateMenuCopyPasteAndReset)
     tone.setValueNotifyingHost (0.9f);
     host::WindowDriver::pump (100);
 
-    window->click (slotA, 3);
-    host::WindowDriver::pump (250);
-    window->click (slotAMenuCopy);
-    host::WindowDriver::pump (250);
+    chooseStateMenuRow (slotA, slotAMenuCopy);
 
     tone.setValueNotifyingHost (0.2f);
     host::WindowDriver::pump (100);
 
-    window->click (slotA, 3);
-    host::WindowDriver::pump (250);
-    window->click (slotAMenuPaste);
-    host::WindowDriver::pump (250);
+    chooseStateMenuRow (slotA, slotAMenuPaste);
     EXPECT_NEAR (tone.getValue(), 0.9f, 1e-3f);
 
-    window->click (slotA, 3);
-    host::WindowDriver::pump (250);
-    window->click (slotAMenuReset);
-    host::WindowDriver::pump (250);
+    chooseStateMenuRow (slotA, slotAMenuReset);
     EXPECT_EQ (text ("ts9ToneKnob"), "5.00");
 
     // A click right after the menu closed reaches the slot button it was meant for.
@@ -464,6 +457,26 @@ namespace
     // 4 px margin.
     juce::Point<int> browserRow (int row) { return { 54 + 203, 55 + 4 + 28 * row + 14 }; }
 
+}
+
+void EditorWindowFlow::chooseBrowserRow (int row)
+{
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->click (browserRow (row));
+    host::WindowDriver::pump (300);
+}
+
+void EditorWindowFlow::chooseStateMenuRow (juce::Point<int> slotButton, juce::Point<int> menuRow)
+{
+    window->click (slotButton, 3);
+    host::WindowDriver::pump (250);
+    window->click (menuRow);
+    host::WindowDriver::pump (250);
+}
+
+namespace
+{
     juce::File presetsFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -484,10 +497,7 @@ TEST_F (EditorWindowFlow, BrowserLoadsAPresetAndTheArrowsStep)
 {
     const auto defaults = settingsOf (*loaded.instance);
 
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (3));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (3);
     const auto third = settingsOf (*loaded.instance);
     EXPECT_NE (third, defaults);
     EXPECT_EQ (text ("bypassOn"), "Off");
@@ -503,10 +513,7 @@ TEST_F (EditorWindowFlow, BrowserLoadsAPresetAndTheArrowsStep)
     // changes nothing.
     window->click (presetDisplay);
     host::WindowDriver::pump (400);
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (5));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (5);
     EXPECT_EQ (settingsOf (*loaded.instance), third);
 }
 
@@ -524,10 +531,7 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     host::WindowDriver::pump (100);
 
     // Save: the name field starts with the whole name selected, typing replaces it.
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (3));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (3);
     window->type ("Mine");
     window->key (XK_Return);
     host::WindowDriver::pump (300);
@@ -537,10 +541,7 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     // Save again under the same name: Escape in the overwrite question keeps the file.
     drive.setValueNotifyingHost (0.2f);
     host::WindowDriver::pump (100);
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (5));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (5);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
     window->key (XK_Escape);
@@ -548,10 +549,7 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     EXPECT_EQ (saved.loadFileAsString(), firstBytes);
 
     // ... and Return replaces it.
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (5));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (5);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
     window->key (XK_Return);
@@ -560,20 +558,14 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     EXPECT_NEAR (drive.getValue(), 0.2f, 1e-3f);
 
     // Escape in the name dialog cancels; nothing new is written.
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (5));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (5);
     window->type ("Other");
     window->key (XK_Escape);
     host::WindowDriver::pump (300);
     EXPECT_FALSE (presetsFolder().getChildFile ("User/Other.kor").exists());
 
     // Delete: the question names the preset, Return confirms, the default preset comes back.
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (6));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (6);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
     EXPECT_FALSE (saved.exists());
@@ -587,18 +579,12 @@ TEST_F (EditorWindowFlow, NoShortcutActsUnderAnOpenDialog)
             file.deleteFile();
 
     // Save "X", then save "X" again: the overwrite question stays open while keys are pressed.
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (3));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (3);
     window->type ("X");
     window->key (XK_Return);
     host::WindowDriver::pump (300);
 
-    window->click (presetDisplay);
-    host::WindowDriver::pump (400);
-    window->click (browserRow (5));
-    host::WindowDriver::pump (300);
+    chooseBrowserRow (5);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
     const auto settings = settingsOf (*loaded.instance);

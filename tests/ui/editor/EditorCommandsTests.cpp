@@ -9,22 +9,8 @@ using editor_test::EditorFixture;
 
 namespace
 {
-    // The editor on the desktop, so focus, showing state and screen positions are real.
-    struct ShownEditorFixture : EditorFixture
+    struct ShownEditorFixture : editor_test::ShownEditorFixture
     {
-        ShownEditorFixture()
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            testing_support::pumpMessages (30);
-        }
-
-        ~ShownEditorFixture()
-        {
-            if (editor != nullptr)
-                editor->removeFromDesktop();
-        }
-
         bool press (const juce::KeyPress& key) { return editor->keyListener->keyPressed (key, editor.get()); }
 
         bool bypassed() { return parameter ("bypassOn").getValue() > 0.5f; }

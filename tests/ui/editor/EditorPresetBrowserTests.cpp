@@ -6,21 +6,8 @@
 
 namespace
 {
-    struct BrowserFixture : editor_test::EditorFixture
+    struct BrowserFixture : editor_test::ShownEditorFixture
     {
-        BrowserFixture()
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            testing_support::pumpMessages (30);
-        }
-
-        ~BrowserFixture()
-        {
-            if (editor != nullptr)
-                editor->removeFromDesktop();
-        }
-
         juce::CallOutBox* box() { return editor->presetBrowserCallout.getComponent(); }
 
         KorDialog::PresetCalloutContent* content()

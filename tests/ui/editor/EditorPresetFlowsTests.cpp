@@ -9,21 +9,15 @@
 namespace
 {
     // The editor on the desktop with a fresh preset tree under the scratch HOME.
-    struct FlowFixture : editor_test::EditorFixture
+    struct FlowFixture : editor_test::ShownEditorFixture
     {
         FlowFixture()
         {
             processor.prepareToPlay (48000.0, 256);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            testing_support::pumpMessages (30);
         }
 
         ~FlowFixture()
         {
-            if (editor != nullptr)
-                editor->removeFromDesktop();
-
             // Each test starts from a tree without user presets.
             manager().userFolder.deleteRecursively();
             manager().userFolder.createDirectory();

@@ -69,6 +69,23 @@ struct EditorFixture
     std::unique_ptr<TabrelMiravoneAudioProcessorEditor> editor;
 };
 
+// The same, with the editor on the desktop, so focus, showing state and screen positions are real.
+struct ShownEditorFixture : EditorFixture
+{
+    ShownEditorFixture()
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+
+    ~ShownEditorFixture()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+};
+
 // Records every change gesture and value change of the processor's parameters, in order.
 struct GestureLog : juce::AudioProcessorParameter::Listener
 {
