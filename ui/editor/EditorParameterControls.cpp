@@ -89,6 +89,19 @@ void TabrelMiravoneAudioProcessorEditor::addBarButton (BarButton& button, bool t
         button.setClickingTogglesState (true);
 }
 
+void TabrelMiravoneAudioProcessorEditor::addPanelButton (juce::Component& panel, BarButton& button, bool toggles)
+{
+    panel.addAndMakeVisible (button);
+    button.addListener (this);
+
+    if (toggles)
+        button.setClickingTogglesState (true);
+
+    button.drawOutline = false;
+    button.lightText = false;
+    button.accentStyle = true;
+}
+
 void TabrelMiravoneAudioProcessorEditor::attachKnobOverlay (SmallKnobTextOverlay& overlay, InteractiveSlider& knob,
                                                             const juce::String& caption, int percentMode)
 {

@@ -116,11 +116,7 @@ TabrelMiravoneAudioProcessorEditor::TabrelMiravoneAudioProcessorEditor (TabrelMi
     // Info panel buttons.
     for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
     {
-        infoPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-        button->drawOutline = false;
-        button->lightText = false;
-        button->accentStyle = true;
+        addPanelButton (infoPanel, *button, false);
         button->roleColouring = true;
         button->autoContrastText = true;
         button->repaint();
@@ -130,12 +126,7 @@ TabrelMiravoneAudioProcessorEditor::TabrelMiravoneAudioProcessorEditor (TabrelMi
     updateShortcutsButton();
 
     // Extra panel: channel mode.
-    extraControlsPanel.addAndMakeVisible (channelModeButton);
-    channelModeButton.addListener (this);
-    channelModeButton.setClickingTogglesState (true);
-    channelModeButton.drawOutline = false;
-    channelModeButton.lightText = false;
-    channelModeButton.accentStyle = true;
+    addPanelButton (extraControlsPanel, channelModeButton, true);
     channelModeButton.textJustification = juce::Justification::centred;
     channelModeButton.cornerRadius = 12.0f;
     channelModeButton.setRoundedCorners (true, true, true, true);
@@ -144,21 +135,12 @@ TabrelMiravoneAudioProcessorEditor::TabrelMiravoneAudioProcessorEditor (TabrelMi
     channelModeAttachment = makeButtonAttachment (tree, "channelMode", channelModeButton);
 
     // Limiter mode: no attachment, a click cycles the three modes.
-    extraControlsPanel.addAndMakeVisible (limiterModeButton);
-    limiterModeButton.addListener (this);
-    limiterModeButton.drawOutline = false;
-    limiterModeButton.lightText = false;
-    limiterModeButton.accentStyle = true;
+    addPanelButton (extraControlsPanel, limiterModeButton, false);
     limiterModeButton.setAutoContrastText (true);
     limiterModeButton.getProperties().set ("role", "limiter");
 
     // Polarity.
-    extraControlsPanel.addAndMakeVisible (polarityButton);
-    polarityButton.addListener (this);
-    polarityButton.setClickingTogglesState (true);
-    polarityButton.drawOutline = false;
-    polarityButton.lightText = false;
-    polarityButton.accentStyle = true;
+    addPanelButton (extraControlsPanel, polarityButton, true);
     polarityButton.setAutoContrastText (true);
     polarityAttachment = makeButtonAttachment (tree, "wetPolarity", polarityButton);
 
@@ -170,12 +152,7 @@ TabrelMiravoneAudioProcessorEditor::TabrelMiravoneAudioProcessorEditor (TabrelMi
                                     [this] { phaseDelayGestureEnd(); });
 
     // Filter position.
-    extraControlsPanel.addAndMakeVisible (filterPositionButton);
-    filterPositionButton.addListener (this);
-    filterPositionButton.setClickingTogglesState (true);
-    filterPositionButton.drawOutline = false;
-    filterPositionButton.lightText = false;
-    filterPositionButton.accentStyle = true;
+    addPanelButton (extraControlsPanel, filterPositionButton, true);
     filterPositionButton.setAutoContrastText (true);
     filterPositionAttachment = makeButtonAttachment (tree, "filterButton", filterPositionButton);
 

@@ -128,6 +128,9 @@ public:
     void setUpSmallKnob (InteractiveSlider& knob, const juce::String& knobType, float valueFontHeight);
     void setResetToParameterDefault (InteractiveSlider& knob, const juce::String& parameterID);
     void addBarButton (BarButton& button, bool toggles);
+    // A button of the info or extra-controls panel: a visible child of the panel with the editor
+    // as its listener, in the accent style without outline.
+    void addPanelButton (juce::Component& panel, BarButton& button, bool toggles);
     void attachKnobOverlay (SmallKnobTextOverlay& overlay, InteractiveSlider& knob, const juce::String& caption, int percentMode);
     void cacheParameters();
 
