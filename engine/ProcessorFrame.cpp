@@ -92,7 +92,14 @@ bool TabrelMiravoneAudioProcessor::hasEditor() const { return true; }
 int TabrelMiravoneAudioProcessor::getNumPrograms() { return 1; }
 int TabrelMiravoneAudioProcessor::getCurrentProgram() { return 0; }
 void TabrelMiravoneAudioProcessor::setCurrentProgram (int) {}
-const juce::String TabrelMiravoneAudioProcessor::getProgramName (int) { return {}; }
+
+// The one program needs a name: hosts list it (a VST3 program list with a nameless program is
+// invalid). Only the name is reported; the program is not stored in the state.
+const juce::String TabrelMiravoneAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? juce::String ("Default") : juce::String();
+}
+
 void TabrelMiravoneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TabrelMiravoneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

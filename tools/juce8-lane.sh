@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the plug-in, the unit and integration tests and the test host a second time, against
-# JUCE 8, in BUILD_DIR:
+# Builds the plug-in, the unit and integration tests and the test host against JUCE 8, in
+# BUILD_DIR. Its MIRAVONE.vst3 is the module users install (tools/build-demo.sh builds it this way):
 #
-#     tools/juce8-lane.sh BUILD_DIR            # fetch JUCE 8 if needed, configure, build
-#     tools/juce8-lane.sh BUILD_DIR --prepare  # only fetch and unpack JUCE 8, print its CMake config
+#     tools/juce8-lane.sh BUILD_DIR             # fetch JUCE 8 if needed, configure, build everything
+#     tools/juce8-lane.sh BUILD_DIR TARGET...   # the same, building only the named targets
+#     tools/juce8-lane.sh BUILD_DIR --prepare   # only fetch and unpack JUCE 8, print its CMake config
 #
 # Debian 12 ships JUCE 7.0.5; Debian 13 ships JUCE 8.0.6. Its two packages (juce-modules-source and
 # juce-modules-source-data) are downloaded with a private apt configuration that lives entirely
@@ -25,15 +26,19 @@ die() {
     exit 1
 }
 
-if [ $# -lt 1 ] || [ -z "$1" ] || { [ $# -ge 2 ] && [ "$2" != "--prepare" ]; }; then
-    echo "usage: $0 BUILD_DIR [--prepare]" >&2
+if [ $# -lt 1 ] || [ -z "$1" ] || { [ "${2:-}" = "--prepare" ] && [ $# -gt 2 ]; }; then
+    echo "usage: $0 BUILD_DIR [--prepare | TARGET...]" >&2
     exit 2
 fi
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$1"
 build="$(cd "$1" && pwd)"
-mode="${2:-build}"
+mode=build
+if [ "${2:-}" = "--prepare" ]; then
+    mode=--prepare
+fi
+targets=("${@:2}")
 jobs="${MIRAVONE_JOBS:-$(nproc)}"
 version="${MIRAVONE_JUCE8_VERSION:-8.0.6}"
 suite="${MIRAVONE_JUCE8_SUITE:-trixie}"
@@ -180,14 +185,18 @@ if [ "$mode" = "--prepare" ]; then
     exit 0
 fi
 
-# Benchmarks are left to the main build; this lane checks that the code compiles and passes its
-# tests on JUCE 8.
+# Benchmarks and the control gallery are left to the JUCE 7 build; this lane builds the module, the
+# test host and the tests (the test host is built with the tests).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DJUCE_DIR="$config_dir" -DMIRAVONE_JUCE_DIR= \
-    -DMIRAVONE_BUILD_TESTS=ON -DMIRAVONE_BUILD_TOOLS=ON -DMIRAVONE_BUILD_BENCHMARKS=OFF
+    -DMIRAVONE_BUILD_TESTS=ON -DMIRAVONE_BUILD_TOOLS=OFF -DMIRAVONE_BUILD_BENCHMARKS=OFF
 
 found="$(sed -n 's/^JUCE_MODULES_DIR:INTERNAL=//p' "$build/CMakeCache.txt")"
 [ "$found" = "$modules_dir" ] || die "CMake took the JUCE modules from '$found', not from $modules_dir"
 
-cmake --build "$build" -j "$jobs"
-echo "juce8-lane: built against JUCE $(cat "$stamp") in $build"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+else
+    cmake --build "$build" -j "$jobs"
+fi
+echo "juce8-lane: built ${targets[*]:-everything} against JUCE $(cat "$stamp") in $build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: unit and integration tests (under a virtual X
 # display); the state, slot and chain robustness tests under AddressSanitizer and UBSan with the
-# fuzz targets for a bounded time; then the unit and integration tests again against JUCE 8.
+# fuzz targets for a bounded time; then the unit and integration tests again against JUCE 8, and
+# two independent validators on the JUCE 8 module, the one users install (tools/validate-module.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MIRAVONE_BUILD_DIR:-$root/build}"
@@ -39,5 +40,11 @@ cmake --build "$fuzz_build" -j "$jobs" --target miravone_sanitizer_tests \
 # The same suite against JUCE 8: Debian 13's JUCE 8.0.6, fetched into the lane's own build folder.
 juce8_build="${MIRAVONE_JUCE8_BUILD_DIR:-$root/build-juce8}"
 MIRAVONE_JOBS="$jobs" "$root/tools/juce8-lane.sh" "$juce8_build"
+juce8_build="$(cd "$juce8_build" && pwd)"
 cd "$juce8_build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
+
+# Steinberg's VST3 validator and pluginval on the JUCE 8 module (skipped, with a line saying so,
+# where ../shared/validators does not exist and MIRAVONE_VALIDATORS is not set).
+"$root/tools/validate-module.sh" "$juce8_build/MIRAVONE_artefacts/Release/VST3/MIRAVONE.vst3" \
+    "$juce8_build/validation"

@@ -10,6 +10,10 @@ packages=(
     xvfb xauth
     libx11-dev libxtst-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libasound2-dev libpng-dev libjpeg-dev
+    # The prebuilt validators in ../shared/validators (tools/validate-module.sh): pluginval's
+    # runtime libraries (and xvfb, above); Steinberg's validator needs only the C++ runtime.
+    libasound2 libfreetype6 zlib1g libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
+    libpng16-16 libjpeg62-turbo libbrotli1
 )
 
 missing=()
