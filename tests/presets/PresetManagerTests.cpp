@@ -7,22 +7,9 @@ using namespace preset_tests;
 
 namespace
 {
-    class PresetFiles : public PresetTreeTest
+    class PresetFiles : public ManagedPresetTreeTest
     {
     protected:
-        void SetUp() override
-        {
-            PresetTreeTest::SetUp();
-            managed = std::make_unique<ManagedProcessor>();
-        }
-
-        void TearDown() override
-        {
-            managed.reset();
-            PresetTreeTest::TearDown();
-        }
-
-        PresetManager& manager() { return *managed->manager; }
         PresetTestProcessor& processor() { return managed->processor; }
 
         juce::String presetText (const juce::String& rootType, const juce::String& rootAttributes,
@@ -35,8 +22,6 @@ namespace
 
             return text + "</" + rootType + ">\n";
         }
-
-        std::unique_ptr<ManagedProcessor> managed;
     };
 
     // Records the loading flags as the parameter callbacks of a preset load see them.

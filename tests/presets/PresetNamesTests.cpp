@@ -4,23 +4,8 @@ using namespace preset_tests;
 
 namespace
 {
-    class PresetListing : public PresetTreeTest
+    class PresetListing : public ManagedPresetTreeTest
     {
-    protected:
-        void SetUp() override
-        {
-            PresetTreeTest::SetUp();
-            managed = std::make_unique<ManagedProcessor>();
-        }
-
-        void TearDown() override
-        {
-            managed.reset();
-            PresetTreeTest::TearDown();
-        }
-
-        PresetManager& manager() { return *managed->manager; }
-        std::unique_ptr<ManagedProcessor> managed;
     };
 
     const char* const factoryNames[] = { "Factory/All At Eleven", "Factory/Bass Grind", "Factory/Classic Tubescreamer",

@@ -64,6 +64,27 @@ namespace preset_tests
         bool hadHome = false;
     };
 
+    // The same, with a processor and its preset manager made in the tree for each test.
+    class ManagedPresetTreeTest : public PresetTreeTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PresetTreeTest::SetUp();
+            managed = std::make_unique<ManagedProcessor>();
+        }
+
+        void TearDown() override
+        {
+            managed.reset();
+            PresetTreeTest::TearDown();
+        }
+
+        PresetManager& manager() { return *managed->manager; }
+
+        std::unique_ptr<ManagedProcessor> managed;
+    };
+
     juce::MemoryBlock embeddedBytes (const juce::String& fileName);
     juce::StringArray factoryFileNames();
     bool writeText (const juce::File& file, const juce::String& text);

@@ -15,6 +15,16 @@ namespace ControlFades
         return (3.0f - 2.0f * t) * t * t;
     }
 
+    // Starts a fade from the current amount toward target (clamped to 0..1) at nowMs.
+    inline void start (float amount, float target, juce::uint32 nowMs,
+                       float& from, float& to, juce::uint32& startMs, bool& animating) noexcept
+    {
+        from = amount;
+        to = juce::jlimit (0.0f, 1.0f, target);
+        startMs = nowMs;
+        animating = true;
+    }
+
     // One step of a running fade. The elapsed time is an unsigned difference, so a start stamp
     // that lies "after" now (near 2^32 ms) ends the fade at once instead of freezing it.
     // Returns true when the amount was advanced (the caller repaints).

@@ -9,10 +9,7 @@ void KorVIXPanelToggleHitboxButton::startGlowFade (float target)
 
 void KorVIXPanelToggleHitboxButton::startGlowFadeAt (float target, juce::uint32 nowMs)
 {
-    glowFrom = glowAmount;
-    glowTo = juce::jlimit (0.0f, 1.0f, target);
-    glowStartMs = nowMs;
-    glowAnimating = true;
+    ControlFades::start (glowAmount, target, nowMs, glowFrom, glowTo, glowStartMs, glowAnimating);
 }
 
 void KorVIXPanelToggleHitboxButton::advanceGlowFade (juce::uint32 nowMs)

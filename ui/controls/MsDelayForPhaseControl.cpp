@@ -92,10 +92,7 @@ void MsDelayForPhaseControl::startHoverFade (float target)
 
 void MsDelayForPhaseControl::startHoverFadeAt (float target, juce::uint32 nowMs)
 {
-    hoverFrom = hoverAmount;
-    hoverTo = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = nowMs;
-    hoverAnimating = true;
+    ControlFades::start (hoverAmount, target, nowMs, hoverFrom, hoverTo, hoverStartMs, hoverAnimating);
 }
 
 void MsDelayForPhaseControl::advanceHoverFade (juce::uint32 nowMs)
