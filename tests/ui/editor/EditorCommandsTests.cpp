@@ -247,7 +247,11 @@ TEST (EditorPanels, PlusAndTheIKeyShareOneState)
     EXPECT_FALSE (e.extraControlsButton.getToggleState());
 
     editor_test::click (e.extraControlsButton);
+    // The fade-in that replaces the running fade-out may settle a message later on a busy machine.
+    for (int i = 0; i < 100 && ! e.extraControlsPanel.isVisible(); ++i)
+        testing_support::pumpMessages (10);
     EXPECT_TRUE (e.extraControlsPanel.isVisible());
+    EXPECT_EQ (e.extraControlsButton.getButtonText(), "-");
 }
 
 TEST (EditorShortcuts, AutomationOfAToggleIsNoClick)
