@@ -13,6 +13,15 @@ namespace
         panel.setVisible (false);
     }
 
+    // Shows a panel with a fade-in. A fade-out still running on it is dropped first: its proxy
+    // would otherwise hide the panel again when it ends.
+    void showWithFadeIn (juce::ComponentAnimator& animator, juce::Component& panel)
+    {
+        animator.cancelAnimation (&panel, false);
+        panel.setVisible (true);
+        animator.fadeIn (&panel, panelFadeMs);
+    }
+
     void closeInfoPanelAsync (juce::Component::SafePointer<TabrelMiravoneAudioProcessorEditor> editor)
     {
         juce::MessageManager::callAsync ([editor]
@@ -35,8 +44,7 @@ void TabrelMiravoneAudioProcessorEditor::toggleInfoPanel()
     }
     else
     {
-        infoPanel.setVisible (true);
-        panelAnimator.fadeIn (&infoPanel, panelFadeMs);
+        showWithFadeIn (panelAnimator, infoPanel);
         setGlobalMouseCloserActive (true);
     }
 
@@ -66,8 +74,7 @@ void TabrelMiravoneAudioProcessorEditor::setExtraControlsVisible (bool show)
     if (show)
     {
         syncControlsFromParameters();
-        extraControlsPanel.setVisible (true);
-        panelAnimator.fadeIn (&extraControlsPanel, panelFadeMs);
+        showWithFadeIn (panelAnimator, extraControlsPanel);
     }
     else
     {
