@@ -44,6 +44,33 @@ void EphemeralOverlay::flashAt (int fadeInDurationMs, int fadeOutDurationMs, flo
     repaint();
 }
 
+void EphemeralOverlay::fadeInAndHoldAt (int fadeInDurationMs, float peak, juce::uint32 nowMs)
+{
+    mode = fadeInAndHoldMode;
+    fadeInMs = fadeInDurationMs;
+    fadeOutMs = 1;
+    peakAlpha = peak;
+    repeats = 1;
+    phase = fadingIn;
+    phaseStartAlpha = 0.0f;
+    phaseStartMs = nowMs;
+    setAlpha (0.0f);
+    setVisible (true);
+}
+
+void EphemeralOverlay::fadeOutAndHideAt (int fadeOutDurationMs, juce::uint32 nowMs)
+{
+    mode = fadeOutAndHideMode;
+    fadeInMs = 1;
+    fadeOutMs = fadeOutDurationMs;
+    peakAlpha = 0.0f;
+    repeats = 1;
+    phase = fadingOut;
+    phaseStartAlpha = getAlpha();
+    phaseStartMs = nowMs;
+    setVisible (true);
+}
+
 void EphemeralOverlay::animationTick (juce::uint32 nowMs)
 {
     // A hidden overlay that has fully faded is idle; a visible one at alpha 0 is just starting.

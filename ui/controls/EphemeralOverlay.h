@@ -6,8 +6,8 @@
 // optionally several times), fades in and holds, or fades out and hides; the fade drives the
 // component alpha, so the painted colour is further multiplied by it. It never takes clicks.
 //
-// The fields are public: the owner starts the hold (mode 1) and fade-out (mode 2) sequences by
-// writing them, and advances every sequence by calling animationTick with its tick's time stamp.
+// The fields are public; the owner starts a sequence with flash, fadeInAndHoldAt or
+// fadeOutAndHideAt and advances it by calling animationTick with its tick's time stamp.
 class EphemeralOverlay : public juce::Component
 {
 public:
@@ -46,6 +46,11 @@ public:
     // flash) and brings the overlay to the front without taking the focus.
     void flash (int fadeInDurationMs, int fadeOutDurationMs, float peak, int numberOfFlashes);
     void flashAt (int fadeInDurationMs, int fadeOutDurationMs, float peak, int numberOfFlashes, juce::uint32 nowMs);
+
+    // Fades in from alpha 0 to peak over fadeInDurationMs and holds there (the bypass dimming).
+    void fadeInAndHoldAt (int fadeInDurationMs, float peak, juce::uint32 nowMs);
+    // Fades out from the current alpha over fadeOutDurationMs, then hides.
+    void fadeOutAndHideAt (int fadeOutDurationMs, juce::uint32 nowMs);
 
     // One step of the running sequence at time nowMs (milliseconds of
     // juce::Time::getMillisecondCounter; differences are unsigned, so the wrap is harmless).

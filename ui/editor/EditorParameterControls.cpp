@@ -157,30 +157,9 @@ void TabrelMiravoneAudioProcessorEditor::syncControlsFromParameters()
             auto& overlay = bypassDimOverlay;
 
             if (bypass)
-            {
-                overlay.mode = EphemeralOverlay::fadeInAndHoldMode;
-                overlay.fadeInMs = 200;
-                overlay.fadeOutMs = 1;
-                overlay.peakAlpha = 0.72f;
-                overlay.repeats = 1;
-                overlay.phase = EphemeralOverlay::fadingIn;
-                overlay.phaseStartAlpha = 0.0f;
-                overlay.phaseStartMs = now;
-                overlay.setAlpha (0.0f);
-                overlay.setVisible (true);
-            }
+                overlay.fadeInAndHoldAt (200, 0.72f, now);
             else if (overlay.isVisible() || overlay.getAlpha() > 0.001f)
-            {
-                overlay.mode = EphemeralOverlay::fadeOutAndHideMode;
-                overlay.fadeInMs = 1;
-                overlay.fadeOutMs = 200;
-                overlay.peakAlpha = 0.0f;
-                overlay.repeats = 1;
-                overlay.phase = EphemeralOverlay::fadingOut;
-                overlay.phaseStartAlpha = overlay.getAlpha();
-                overlay.phaseStartMs = now;
-                overlay.setVisible (true);
-            }
+                overlay.fadeOutAndHideAt (200, now);
 
             updateZOrder();
         }
