@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -483,6 +484,15 @@ namespace
             .getChildFile ("korVIX/MIRAVONE/Presets");
     }
 
+    // Runs the message loop until the condition holds, for at most three seconds: a dialog's result
+    // and the file work behind it arrive through posted messages.
+    bool eventually (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 100 && ! condition(); ++i)
+            host::WindowDriver::pump (30);
+        return condition();
+    }
+
     // Every parameter's value text, to compare settings as a whole.
     juce::StringArray settingsOf (juce::AudioProcessor& p)
     {
@@ -535,7 +545,7 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     window->type ("Mine");
     window->key (XK_Return);
     host::WindowDriver::pump (300);
-    ASSERT_TRUE (saved.existsAsFile());
+    ASSERT_TRUE (eventually ([&] { return saved.existsAsFile(); }));
     const auto firstBytes = saved.loadFileAsString();
 
     // Save again under the same name: Escape in the overwrite question keeps the file.
@@ -554,7 +564,7 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     host::WindowDriver::pump (300);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
-    EXPECT_NE (saved.loadFileAsString(), firstBytes);
+    EXPECT_TRUE (eventually ([&] { return saved.loadFileAsString() != firstBytes; }));
     EXPECT_NEAR (drive.getValue(), 0.2f, 1e-3f);
 
     // Escape in the name dialog cancels; nothing new is written.
@@ -568,8 +578,8 @@ TEST_F (EditorWindowFlow, SaveOverwriteAndDeleteWithTheKeyboardInTheDialogs)
     chooseBrowserRow (6);
     window->key (XK_Return);
     host::WindowDriver::pump (300);
-    EXPECT_FALSE (saved.exists());
-    EXPECT_EQ (text ("ts9DriveKnob"), "5.00");
+    EXPECT_TRUE (eventually ([&] { return ! saved.exists(); }));
+    EXPECT_TRUE (eventually ([&] { return text ("ts9DriveKnob") == "5.00"; }));
 }
 
 TEST_F (EditorWindowFlow, NoShortcutActsUnderAnOpenDialog)
