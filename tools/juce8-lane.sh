@@ -16,9 +16,10 @@
 # unpacked sources by JUCE's own CMake code.
 #
 # Environment: MIRAVONE_JOBS (parallel jobs), MIRAVONE_JUCE8_VERSION (upstream version, 8.0.6),
-# MIRAVONE_JUCE8_SUITE (trixie), MIRAVONE_JUCE8_MIRROR (http://deb.debian.org/debian; a
-# snapshot.debian.org address works too), MIRAVONE_JUCE8_REFRESH=1 (fetch again). http_proxy is
-# honoured by apt.
+# MIRAVONE_JUCE8_SUITE (trixie), MIRAVONE_JUCE8_MIRROR (the Debian archive to fetch from; by default
+# the mirror that this machine's own apt sources name for its release, tools/debian-mirror.sh; an
+# address of Debian's snapshot archive works too), MIRAVONE_JUCE8_REFRESH=1 (fetch again). The
+# system's apt proxy settings (Acquire::*::Proxy) and http_proxy are honoured.
 set -euo pipefail
 
 die() {
@@ -42,7 +43,7 @@ targets=("${@:2}")
 jobs="${MIRAVONE_JOBS:-$(nproc)}"
 version="${MIRAVONE_JUCE8_VERSION:-8.0.6}"
 suite="${MIRAVONE_JUCE8_SUITE:-trixie}"
-mirror="${MIRAVONE_JUCE8_MIRROR:-http://deb.debian.org/debian}"
+mirror="${MIRAVONE_JUCE8_MIRROR:-}"
 
 juce="$build/juce-$version"
 apt_dir="$juce/apt"
@@ -86,6 +87,11 @@ EOF
     if [ "$(id -u)" -eq 0 ]; then
         sandbox='APT::Sandbox::User "root";'
     fi
+    # The system's proxy settings carry over: the private configuration replaces the rest.
+    local proxies=""
+    if command -v apt-config > /dev/null; then
+        proxies="$(apt-config dump 2> /dev/null | grep -E '^Acquire::[^: ]+::Proxy' | grep -v ' "";$' || true)"
+    fi
     cat > "$apt_dir/apt.conf" <<EOF
 Dir::Etc "$apt_dir/etc";
 Dir::Etc::main "apt.conf";
@@ -104,6 +110,7 @@ APT::Architectures { "$arch"; };
 Acquire::Languages "none";
 Acquire::Retries "3";
 $sandbox
+$proxies
 EOF
 }
 
@@ -113,6 +120,10 @@ prepare_juce8() {
     done
     [ -x "$system_juceaide" ] ||
         die "$system_juceaide is missing: install Debian's juce-modules-source (tools/setup-debian.sh)"
+    if [ -z "$mirror" ]; then
+        mirror="$("$root/tools/debian-mirror.sh")" ||
+            die "this machine's apt sources name no Debian mirror for its release; set MIRAVONE_JUCE8_MIRROR to the address of a Debian archive that has '$suite'"
+    fi
 
     echo "juce8-lane: fetching JUCE $version from Debian '$suite' ($mirror) into $juce"
     write_apt_config
@@ -126,7 +137,7 @@ prepare_juce8() {
     deb_version="$(apt_run apt-cache madison juce-modules-source |
         awk -F'|' -v v="$version" '{ gsub(/ /, "", $2); if (index($2, v "+") == 1 || index($2, v "-") == 1) { print $2; exit } }')"
     if [ -z "$deb_version" ]; then
-        die "Debian '$suite' at $mirror has no juce-modules-source $version (it has: $(apt_run apt-cache madison juce-modules-source | awk -F'|' '{ printf "%s", $2 }')); set MIRAVONE_JUCE8_MIRROR to a snapshot.debian.org address that has it"
+        die "Debian '$suite' at $mirror has no juce-modules-source $version (it has: $(apt_run apt-cache madison juce-modules-source | awk -F'|' '{ printf "%s", $2 }')); set MIRAVONE_JUCE8_MIRROR to an address of Debian's snapshot archive that has it"
     fi
 
     local debs="$juce/debs"
