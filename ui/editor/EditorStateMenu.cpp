@@ -132,14 +132,24 @@ bool TabrelMiravoneAudioProcessorEditor::copySlotStateToClipboard (int slot)
     if (! audioProcessor.getSlotState (c, blob))
         return false;
 
+    // The flags and baseline travel as the processor holds them now: the editor's copy is only
+    // re-read on slot actions, so after a host restore it can describe an older slot.
+    const bool dirty = audioProcessor.slotDirty[c].load (std::memory_order_relaxed);
+    const bool hasBaseline = audioProcessor.slotHasBaseline[c].load (std::memory_order_relaxed);
+    std::vector<float> baseline;
+    baseline.reserve (std::size (audioProcessor.slotBaseline01[c]));
+    for (auto& value : audioProcessor.slotBaseline01[c])
+        baseline.push_back (value.load (std::memory_order_relaxed));
+
+    const auto name = slotPresetNames[c].trim();
+
     auto& clipboard = getSlotStateClipboard();
     const juce::ScopedLock lock (clipboard.lock);
     copyBlob (clipboard.stateData, blob);
-    const auto name = slotPresetNames[c].trim();
     clipboard.presetName = name.isNotEmpty() ? name : juce::String ("Factory/Default");
-    clipboard.isDirty = slotDirty[c];
-    clipboard.hasBaseline = slotHasBaseline[c];
-    clipboard.baseline.assign (std::begin (slotBaseline01[c]), std::end (slotBaseline01[c]));
+    clipboard.isDirty = dirty;
+    clipboard.hasBaseline = hasBaseline;
+    clipboard.baseline = std::move (baseline);
     return true;
 }
 

@@ -260,6 +260,12 @@ TabrelMiravoneAudioProcessorEditor::TabrelMiravoneAudioProcessorEditor (TabrelMi
     presetFlashOverlay.roundTopLeft = presetFlashOverlay.roundTopRight = false;
     presetFlashOverlay.roundBottomRight = presetFlashOverlay.roundBottomLeft = false;
 
+    // A new instance has loaded its first preset without taking it as the active slot's reference;
+    // take the live values now, so the slot opens clean and the first edit away from them shows.
+    // A restored session keeps the baseline it brought.
+    if (! audioProcessor.slotHasBaseline[activeSlot].load (std::memory_order_relaxed))
+        audioProcessor.captureSlotBaseline (activeSlot);
+
     // The editor's copy of both slots.
     for (int slot = 0; slot < 2; ++slot)
     {

@@ -146,6 +146,49 @@ TEST (EditorSlotDisplay, DirtyMarkFollowsTheActiveSlotWithinOneTick)
     EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default * ");
 }
 
+TEST (EditorSlotDisplay, AFreshInstanceOpensCleanAndMarksItsFirstEdit)
+{
+    // A host scan or a new insert: no preset loaded, no slot switched, no state restored.
+    EditorFixture f;
+    auto& e = *f.editor;
+
+    EXPECT_TRUE (f.processor.slotHasBaseline[0].load());
+    EXPECT_FALSE (f.processor.slotDirty[0].load());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
+
+    f.setParameter ("ts9DriveKnob", 7.0f);
+    e.runTick (juce::Time::getMillisecondCounter());
+    EXPECT_TRUE (f.processor.slotDirty[0].load());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default * ");
+
+    f.setParameter ("ts9DriveKnob", 5.0f);
+    e.runTick (juce::Time::getMillisecondCounter());
+    EXPECT_FALSE (f.processor.slotDirty[0].load());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
+}
+
+TEST (EditorSlotDisplay, ARestoredSessionKeepsItsBaselineWhenTheWindowOpens)
+{
+    // Saved dirty: drive moved away from the slot's reference.
+    TabrelMiravoneAudioProcessor source;
+    source.prepareToPlay (48000.0, 256);
+    source.captureSlotBaseline (0);
+    source.parameters.getParameter ("ts9DriveKnob")->setValueNotifyingHost (0.9f);
+    ASSERT_TRUE (source.slotDirty[0].load());
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    TabrelMiravoneAudioProcessor restored;
+    restored.prepareToPlay (48000.0, 256);
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    const auto baseline = restored.slotBaseline01[0][2].load();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (restored.createEditor());
+    EXPECT_TRUE (restored.slotDirty[0].load());
+    EXPECT_FLOAT_EQ (restored.slotBaseline01[0][2].load(), baseline);
+    EXPECT_EQ (dynamic_cast<TabrelMiravoneAudioProcessorEditor&> (*editor).presetDisplayButton.getButtonText(), " Default * ");
+}
+
 TEST (EditorSlotDisplay, FlashesFollowTheirTargetsAndRepeat)
 {
     EditorFixture f;
@@ -258,6 +301,49 @@ TEST (EditorStateMenu, CopyInOneEditorPasteInAnother)
     EXPECT_EQ (second.processor.slotDirty[0].load(), first.editor->slotDirty[0]);
     for (int i = 0; i < 14; ++i)
         EXPECT_FLOAT_EQ (second.processor.slotBaseline01[0][i].load(), first.editor->slotBaseline01[0][i]) << i;
+}
+
+TEST (EditorStateMenu, CopyStateCarriesTheProcessorsFlagsAfterAHostRestore)
+{
+    // A session whose slot A was saved dirty against a reference of Tone 2.
+    TabrelMiravoneAudioProcessor source;
+    source.prepareToPlay (48000.0, 256);
+    auto* tone = source.parameters.getParameter ("ts9ToneKnob");
+    tone->setValueNotifyingHost (tone->convertTo0to1 (2.0f));
+    source.captureSlotBaseline (0);
+    tone->setValueNotifyingHost (tone->convertTo0to1 (9.0f));
+    ASSERT_TRUE (source.slotDirty[0].load());
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    // The window was open, clean, before the host restored that session.
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, 256);
+    auto& e = *f.editor;
+    ShownEditor shown (e);
+    f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    testing_support::pumpMessages (100);
+
+    ASSERT_TRUE (e.copySlotStateToClipboard (0));
+    {
+        auto& clipboard = getSlotStateClipboard();
+        const juce::ScopedLock lock (clipboard.lock);
+        EXPECT_TRUE (clipboard.isDirty);
+        EXPECT_TRUE (clipboard.hasBaseline);
+        ASSERT_EQ (clipboard.baseline.size(), 14u);
+        for (int i = 0; i < 14; ++i)
+            EXPECT_FLOAT_EQ (clipboard.baseline[(size_t) i], f.processor.slotBaseline01[0][i].load()) << i;
+    }
+
+    // Pasted into B of the same instance: B carries A's reference and shows the mark.
+    ASSERT_TRUE (e.pasteSlotStateFromClipboard (1));
+    EXPECT_TRUE (f.processor.slotDirty[1].load());
+    e.selectSlot (1);
+    EXPECT_FLOAT_EQ (f.parameterValue ("ts9ToneKnob"), 9.0f);
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default * ");
+    f.setParameter ("ts9ToneKnob", 2.0f);
+    e.runTick (juce::Time::getMillisecondCounter());
+    EXPECT_EQ (e.presetDisplayButton.getButtonText(), " Default ");
 }
 
 TEST (EditorStateMenu, UnusableClipboardBytesAreRefused)
