@@ -16,14 +16,14 @@ namespace
     constexpr int eventSettleMs = 40;
 }
 
-WindowDriver::WindowDriver (juce::AudioPluginInstance& instance)
+bool WindowDriver::openDisplay()
 {
     auto* d = XOpenDisplay (nullptr);
 
     if (d == nullptr)
     {
         lastError = "no X display (run under Xvfb)";
-        return;
+        return false;
     }
 
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -32,10 +32,34 @@ WindowDriver::WindowDriver (juce::AudioPluginInstance& instance)
     {
         XCloseDisplay (d);
         lastError = "the X server has no XTest extension";
-        return;
+        return false;
     }
 
     display = d;
+    return true;
+}
+
+void WindowDriver::show (juce::Component& content)
+{
+    shown = &content;
+    window = std::make_unique<juce::DocumentWindow> ("MIRAVONE", juce::Colours::black, 0, false);
+    window->setUsingNativeTitleBar (false);
+    window->setTitleBarHeight (0);
+    window->setContentNonOwned (&content, true);
+    window->setTopLeftPosition (0, 0);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    window->toFront (true);
+
+    // Let the window map, the content attach and paint.
+    pump (1000);
+}
+
+WindowDriver::WindowDriver (juce::AudioPluginInstance& instance)
+{
+    if (! openDisplay())
+        return;
+
     editor.reset (instance.createEditorIfNeeded());
 
     if (editor == nullptr)
@@ -44,17 +68,13 @@ WindowDriver::WindowDriver (juce::AudioPluginInstance& instance)
         return;
     }
 
-    window = std::make_unique<juce::DocumentWindow> ("MIRAVONE", juce::Colours::black, 0, false);
-    window->setUsingNativeTitleBar (false);
-    window->setTitleBarHeight (0);
-    window->setContentNonOwned (editor.get(), true);
-    window->setTopLeftPosition (0, 0);
-    window->addToDesktop (0);
-    window->setVisible (true);
-    window->toFront (true);
+    show (*editor);
+}
 
-    // Let the window map, the plug-in's view attach and paint.
-    pump (1000);
+WindowDriver::WindowDriver (juce::Component& content)
+{
+    if (openDisplay())
+        show (content);
 }
 
 WindowDriver::~WindowDriver()
@@ -73,6 +93,7 @@ void WindowDriver::close()
         window.reset();
     }
 
+    shown = nullptr;
     editor.reset();
     pump (50);
 }
@@ -84,7 +105,7 @@ void WindowDriver::pump (int milliseconds)
 
 juce::Point<int> WindowDriver::toScreen (juce::Point<int> p) const
 {
-    return editor != nullptr ? editor->localPointToGlobal (p) : p;
+    return shown != nullptr ? shown->localPointToGlobal (p) : p;
 }
 
 void WindowDriver::moveTo (juce::Point<int> p)
@@ -202,17 +223,18 @@ void WindowDriver::type (const juce::String& text)
 
 juce::Image WindowDriver::grab()
 {
-    if (display == nullptr || editor == nullptr)
+    if (display == nullptr || shown == nullptr)
         return {};
 
     pump (50);
     juce::Image image;
     juce::String ignored;
-    grabScreenArea (editor->getScreenBounds(), image, ignored);
+    grabScreenArea (shown->getScreenBounds(), image, ignored);
     return image;
 }
 #else
 WindowDriver::WindowDriver (juce::AudioPluginInstance&) { lastError = "window driving needs an X display"; }
+WindowDriver::WindowDriver (juce::Component&) { lastError = "window driving needs an X display"; }
 WindowDriver::~WindowDriver() = default;
 void WindowDriver::close() {}
 void WindowDriver::pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }

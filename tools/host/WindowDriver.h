@@ -14,10 +14,13 @@ namespace host
     {
     public:
         explicit WindowDriver (juce::AudioPluginInstance&);
+        // Shows any component of the caller's the same way (it must outlive the driver), so a
+        // test can measure how a plain JUCE control answers the same input.
+        explicit WindowDriver (juce::Component& content);
         ~WindowDriver();
 
         // False, with the reason in error(), when no display or no editor could be had.
-        bool isOpen() const noexcept { return editor != nullptr && display != nullptr; }
+        bool isOpen() const noexcept { return shown != nullptr && display != nullptr; }
         const juce::String& error() const noexcept { return lastError; }
 
         juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
@@ -46,10 +49,13 @@ namespace host
         void close();
 
     private:
+        bool openDisplay();
+        void show (juce::Component& content);
         juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
         void modifierKeys (int modifierFlags, bool down);
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::Component* shown = nullptr;
         std::unique_ptr<juce::DocumentWindow> window;
         void* display = nullptr;
         juce::String lastError;

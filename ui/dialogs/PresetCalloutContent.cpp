@@ -108,6 +108,16 @@ void HoverListBox::mouseDrag (const juce::MouseEvent& e)
     updateHoverRow (e);
 }
 
+void HoverListBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // A wheel over the rows already scrolls the viewport on its way up the parent chain; as the
+    // rows' mouse listener the list hears the same event again and must not scroll a second time.
+    if (e.eventComponent != this)
+        return;
+
+    juce::ListBox::mouseWheelMove (e, wheel);
+}
+
 void HoverListBox::mouseExit (const juce::MouseEvent&)
 {
     if (hoverRow != -1)

@@ -613,3 +613,106 @@ TEST_F (EditorWindowFlow, NoShortcutActsUnderAnOpenDialog)
     window->key (XK_b);
     EXPECT_EQ (text ("bypassOn"), "On");
 }
+
+TEST_F (EditorWindowFlow, AFreshInstanceMarksItsFirstEditAndClearsItWhenUndone)
+{
+    const juce::Rectangle<int> display { 170, 18, 172, 28 };
+    const auto clean = window->grab();
+
+    const auto dirtyFlagInState = [this]
+    {
+        juce::MemoryBlock state;
+        loaded.instance->getStateInformation (state);
+        const auto text = pluginStateText (state);
+        return text.find ("slotDirtyA=\"1\"") != std::string::npos ? 1
+             : text.find ("slotDirtyA=\"0\"") != std::string::npos ? 0 : -1;
+    };
+
+    window->drag (driveKnobCentre, driveKnobCentre.translated (0, -60));
+    host::WindowDriver::pump (100);
+    ASSERT_NE (text ("ts9DriveKnob"), "5.00");
+
+    EXPECT_EQ (dirtyFlagInState(), 1);
+    // " Default * ": the mark widens the name in the display.
+    EXPECT_GT (differingPixels (clean, window->grab(), display), 20);
+
+    // Back to the value the instance started with: clean again, in the state and on screen.
+    window->doubleClick (driveKnobCentre);
+    host::WindowDriver::pump (100);
+    ASSERT_EQ (text ("ts9DriveKnob"), "5.00");
+    EXPECT_EQ (dirtyFlagInState(), 0);
+    EXPECT_EQ (differingPixels (clean, window->grab(), display), 0);
+}
+
+namespace
+{
+    constexpr int browserListRowHeight = 28;
+
+    // How far a plain juce::ListBox as large as the browser's list, with as many rows, scrolls for
+    // one notch of the wheel sent through the X server.
+    int plainListBoxScrollForOneNotch (int numRows, juce::Rectangle<int> listSize)
+    {
+        struct Rows : juce::ListBoxModel
+        {
+            explicit Rows (int n) : count (n) {}
+            int getNumRows() override { return count; }
+            void paintListBoxItem (int, juce::Graphics& g, int, int, bool) override { g.fillAll (juce::Colours::grey); }
+            int count;
+        } rows (numRows);
+
+        juce::ListBox list ("plain", &rows);
+        list.setRowHeight (browserListRowHeight);
+        list.setSize (listSize.getWidth(), listSize.getHeight());
+
+        host::WindowDriver driver (list);
+        if (! driver.isOpen())
+            return -1;
+
+        driver.wheel (list.getLocalBounds().getCentre(), -1);
+        host::WindowDriver::pump (200);
+        return list.getViewport()->getViewPositionY();
+    }
+}
+
+TEST_F (EditorWindowFlow, OneWheelNotchScrollsTheBrowserAsFarAsAPlainListBox)
+{
+    // Rows: "Factory", "Default", "User", the user presets, separator, save, delete.
+    for (auto& file : presetsFolder().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.kor"))
+        if (file.getFileName() != "Default.kor")
+            file.deleteFile();
+
+    const auto defaultPreset = presetsFolder().getChildFile ("Factory/Default.kor");
+    constexpr int numUserPresets = 40;
+    for (int i = 1; i <= numUserPresets; ++i)
+        ASSERT_TRUE (defaultPreset.copyFileTo (presetsFolder().getChildFile ("User/P" + juce::String (i).paddedLeft ('0', 2) + ".kor")));
+
+    const int numRows = 3 + numUserPresets + 3;
+    // The browser's list sits 4 px inside its card, whose top-left corner is at (54, 55).
+    const juce::Rectangle<int> list { 58, 59, 398, 392 };
+
+    const int reference = plainListBoxScrollForOneNotch (numRows, list.withZeroOrigin());
+    ASSERT_GT (reference, 0);
+    host::WindowDriver::pump (300);
+
+    window->click (presetDisplay);
+    host::WindowDriver::pump (400);
+    window->wheel (list.getCentre(), -1);
+    host::WindowDriver::pump (200);
+
+    // Click half-way down a row, as the plain list would have it scrolled: the preset loaded tells
+    // which row lay there, and so how far the browser scrolled.
+    const int rowOnScreen = 6;
+    const int row = rowOnScreen + reference / browserListRowHeight;
+    const int yInList = row * browserListRowHeight + browserListRowHeight / 2 - reference;
+    ASSERT_GE (row, 3);
+    ASSERT_LT (row, 3 + numUserPresets);
+
+    window->click ({ list.getCentreX(), list.getY() + yInList });
+    host::WindowDriver::pump (300);
+
+    juce::MemoryBlock state;
+    loaded.instance->getStateInformation (state);
+    const auto expected = "slotPresetA=\"User/P" + juce::String (row - 2).paddedLeft ('0', 2) + "\"";
+    EXPECT_NE (pluginStateText (state).find (expected.toStdString()), std::string::npos)
+        << "expected " << expected << " after a scroll of " << reference << " px";
+}
