@@ -52,7 +52,8 @@ void TabrelMiravoneAudioProcessorEditor::showPresetBrowser()
         refreshPresetList();
 
     auto rows = makePresetBrowserRows (buildPresetGroups(), slotPresetNames[activeSlot]);
-    const bool canDeleteCurrent = ! isFactoryPresetName (slotPresetNames[activeSlot]);
+    // Offered only for what the deletion will accept: a preset file inside the User folder.
+    const bool canDeleteCurrent = userPresetFileToDelete (slotPresetNames[activeSlot]) != juce::File();
     const int visibleRows = countVisiblePresetRows (rows, expandedPresetFolders);
 
     SafeEditor editor (this);

@@ -294,12 +294,13 @@ juce::File TabrelMiravoneAudioProcessorEditor::userPresetFileToDelete (const juc
         return {};
 
     const auto file = presetManager->resolvePresetFile (name);
+    return isDeletableUserPresetFile (file) ? file : juce::File();
+}
 
-    if (! file.existsAsFile() || file.isAChildOf (presetManager->factoryFolder)
-        || ! file.isAChildOf (presetManager->userFolder))
-        return {};
-
-    return file;
+bool TabrelMiravoneAudioProcessorEditor::isDeletableUserPresetFile (const juce::File& file) const
+{
+    return presetManager != nullptr && file != juce::File() && file.existsAsFile()
+           && ! file.isAChildOf (presetManager->factoryFolder) && file.isAChildOf (presetManager->userFolder);
 }
 
 bool TabrelMiravoneAudioProcessorEditor::deletePresetFile (int result, const juce::File& file)
@@ -311,12 +312,7 @@ bool TabrelMiravoneAudioProcessorEditor::deletePresetFile (int result, const juc
     }
 
     // Checked again at the moment of deleting: the file must still be a user preset.
-    const bool stillAUserPreset = presetManager != nullptr && file != juce::File()
-                                  && file.existsAsFile()
-                                  && ! file.isAChildOf (presetManager->factoryFolder)
-                                  && file.isAChildOf (presetManager->userFolder);
-
-    if (! stillAUserPreset || ! file.deleteFile())
+    if (! isDeletableUserPresetFile (file) || ! file.deleteFile())
     {
         // Nothing was deleted: say so, and leave the live settings and the slot as they are.
         showOkDialog ("Delete Preset", "The preset could not be deleted.");

@@ -229,6 +229,7 @@ public:
     // The user preset file a confirmed deletion of this name would remove; empty when the name
     // does not resolve to an existing file inside the User folder (and outside the Factory one).
     juce::File userPresetFileToDelete (const juce::String& name) const;
+    bool isDeletableUserPresetFile (const juce::File& file) const;
     // Deletes the file the confirmation named, after checking again that it is a user preset.
     bool deletePresetFile (int result, const juce::File& file);
     juce::File presetFileFor (const juce::String& name) const;

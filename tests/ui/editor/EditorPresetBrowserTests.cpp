@@ -1,5 +1,6 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "presets/PresetManager.h"
 #include "ui/dialogs/PresetCalloutContent.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,39 @@ TEST (EditorPresetBrowser, ClosingTheEditorWithTheBrowserOpenLeavesNoBox)
     f.editor.reset();
     testing_support::pumpMessages (100);
     EXPECT_EQ (box.getComponent(), nullptr);
+}
+
+TEST (EditorPresetBrowser, DeleteIsOfferedOnlyForWhatTheDeletionAccepts)
+{
+    BrowserFixture f;
+    auto& e = *f.editor;
+    auto& presets = *e.presetManager;
+    const auto presetText = presets.factoryFolder.getChildFile ("Default.kor").loadFileAsString();
+    ASSERT_TRUE (presetText.isNotEmpty());
+    ASSERT_TRUE (presets.userFolder.getChildFile ("Mine.kor").replaceWithText (presetText));
+    // A loose preset in the presets folder itself: listed, but not a user preset.
+    ASSERT_TRUE (presets.presetsRoot.getChildFile ("Loose.kor").replaceWithText (presetText));
+
+    struct Case
+    {
+        const char* slotName;
+        bool offered;
+    };
+
+    const Case cases[] { { "User/Mine", true },        { "Mine", true },          { "Factory/Default", false },
+                         { "Loose", false },           { "User/Gone", false },    { "User/../Loose", false },
+                         { "User/../Factory/Default", false }, { "   ", false }, { "", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slotName);
+        e.slotPresetNames[e.activeSlot] = c.slotName;
+        e.showPresetBrowser();
+        ASSERT_NE (f.content(), nullptr);
+        EXPECT_EQ (f.content()->canDeleteCurrent, c.offered);
+        // The row and the deletion agree.
+        EXPECT_EQ (e.userPresetFileToDelete (c.slotName) != juce::File(), c.offered);
+        e.closePresetBrowser();
+        testing_support::pumpMessages (20);
+    }
 }
