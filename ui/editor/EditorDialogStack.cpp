@@ -86,6 +86,12 @@ void TabrelMiravoneAudioProcessorEditor::componentVisibilityChanged (juce::Compo
     if (isClosing || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
         return;
 
+    // JUCE hides a box it dismisses by itself (a click outside, Escape) and deletes it a message
+    // later; this editor may be gone by then, so it stops listening now. Its safe pointer keeps
+    // the hidden box until it is deleted, so a click that dismissed the browser still means close.
+    if (! component.isVisible())
+        component.removeComponentListener (this);
+
     // The box's own visibility change is still in progress here; look once it has settled.
     juce::Timer::callAfterDelay (1, [editor = juce::Component::SafePointer<TabrelMiravoneAudioProcessorEditor> (this)]
     {

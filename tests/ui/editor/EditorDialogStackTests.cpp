@@ -102,27 +102,30 @@ TEST (CallOutBookkeeping, ADeletedBoxIsForgottenAndReleasesThePresetBar)
 
 TEST (CallOutBookkeeping, HidingABoxReleasesTheLockALittleLater)
 {
-    EditorWindow window;
-    auto& editor = *window.editor;
-    Box b (editor);
-    b.box->addComponentListener (&editor);
-    editor.presetBrowserCallout = b.box.get();
-    lockPresetBar (editor);
+    for (const bool shownAgainBeforeTheCheck : { false, true })
+    {
+        SCOPED_TRACE (shownAgainBeforeTheCheck ? "shown again at once" : "stays hidden");
+        EditorWindow window;
+        auto& editor = *window.editor;
+        Box b (editor);
+        b.box->addComponentListener (&editor);
+        editor.presetBrowserCallout = b.box.get();
+        lockPresetBar (editor);
 
-    // Shown again before the check runs: the browser keeps the bar lit.
-    b.box->setVisible (false);
-    b.box->setVisible (true);
-    pumpMessages (30);
-    EXPECT_TRUE (isLocked (editor, 0));
+        b.box->setVisible (false);
+        EXPECT_TRUE (isLocked (editor, 0));
 
-    b.box->setVisible (false);
-    EXPECT_TRUE (isLocked (editor, 0));
-    pumpMessages (30);
+        // Shown again before the check runs: the browser keeps the bar lit.
+        if (shownAgainBeforeTheCheck)
+            b.box->setVisible (true);
 
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (isLocked (editor, i)) << i;
+        pumpMessages (30);
 
-    b.box->removeComponentListener (&editor);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (isLocked (editor, i), shownAgainBeforeTheCheck) << i;
+
+        b.box->removeComponentListener (&editor);
+    }
 }
 
 // The pointer is shared with every other test on the display, so it is not moved here: wherever
@@ -185,5 +188,68 @@ TEST (CallOutBookkeeping, WhileTheEditorClosesTheBarGoesDarkAtOnce)
         EXPECT_FALSE (isLocked (editor, i)) << i;
         EXPECT_FLOAT_EQ (presetBar (editor, i)->hoverAmount, 0.0f) << i;
         EXPECT_FALSE (presetBar (editor, i)->hoverAnimating) << i;
+    }
+}
+
+// JUCE hides a call-out box that it dismisses by itself and deletes it a message later. A host may
+// close the editor in between, and a new menu may have taken the old box's place in the editor by
+// then: the editor must not hear of the old box's deletion after its own end.
+TEST (CallOutBookkeeping, ClosingTheEditorRightAfterJUCEDismissedABox)
+{
+    enum class Dismissal { clickOutside, escape, clickOutsideThenNewMenu };
+
+    struct Case
+    {
+        const char* name;
+        bool browser;
+        Dismissal how;
+    };
+
+    const Case cases[] { { "state menu, click outside", false, Dismissal::clickOutside },
+                         { "state menu, Escape", false, Dismissal::escape },
+                         { "state menu, a second right-click opens another", false, Dismissal::clickOutsideThenNewMenu },
+                         { "preset browser, click outside", true, Dismissal::clickOutside },
+                         { "preset browser, Escape", true, Dismissal::escape } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorWindow window;
+        auto& editor = *window.editor;
+
+        // A box takes a click or Escape in its first 200 ms as a dismissal only when the pointer
+        // is away from the button that opened it; keep the window away from the shared pointer.
+        window.window.setTopLeftPosition (juce::Desktop::getMousePosition() + juce::Point<int> (600, 600));
+
+        if (c.browser)
+            editor.showPresetBrowser();
+        else
+            editor.showStateMenu (1, editor.slotBButton);
+
+        BoxPointer box (c.browser ? editor.presetBrowserCallout.getComponent() : editor.stateMenuCallout.getComponent());
+        ASSERT_NE (box.getComponent(), nullptr);
+
+        bool closedInBetween = false;
+        const auto closeTheEditor = [&]
+        {
+            closedInBetween = box != nullptr && ! box->isVisible();
+
+            if (c.how == Dismissal::clickOutsideThenNewMenu)
+                editor.showStateMenu (0, editor.slotAButton);
+
+            window.closeEditor();
+        };
+
+        // JUCE hides the box at once and deletes it at a later message.
+        if (c.how == Dismissal::escape)
+            box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        else
+            box->inputAttemptWhenModal();
+
+        closeTheEditor();
+
+        pumpMessages (300);
+        EXPECT_TRUE (closedInBetween);
+        EXPECT_EQ (box.getComponent(), nullptr);
     }
 }
