@@ -1,4 +1,5 @@
 #include "engine/SlotBlobs.h"
+#include "engine/NumberReader.h"
 #include "engine/ParameterIds.h"
 #include "engine/TabrelMiravoneAudioProcessor.h"
 #include "engine/UntrustedXml.h"
@@ -30,71 +31,13 @@ namespace
         return (double) range.snapToLegalValue (range.convertFrom0to1 (normalised));
     }
 
-    // A plain decimal number, as JUCE writes doubles ("94.44406890869141", "-3.0", "1e-05").
-    // A number in the forms this program writes. Long texts and long exponents are refused before
-    // JUCE reads them: its number reader overflows an int on an exponent of many digits.
-    bool isPlainDecimalNumber (const juce::String& text)
-    {
-        if (text.length() > 64)
-            return false;
-
-        auto p = text.getCharPointer();
-        const auto next = [&p] { return p.isEmpty() ? (juce::juce_wchar) 0 : *p; };
-
-        if (next() == '+' || next() == '-')
-            ++p;
-
-        int digits = 0;
-        while (next() >= '0' && next() <= '9') { ++p; ++digits; }
-
-        if (next() == '.')
-        {
-            ++p;
-            while (next() >= '0' && next() <= '9') { ++p; ++digits; }
-        }
-
-        if (digits == 0)
-            return false;
-
-        if (next() == 'e' || next() == 'E')
-        {
-            ++p;
-            if (next() == '+' || next() == '-')
-                ++p;
-
-            int exponentDigits = 0;
-            while (next() >= '0' && next() <= '9') { ++p; ++exponentDigits; }
-
-            if (exponentDigits == 0 || exponentDigits > 3)
-                return false;
-        }
-
-        return p.isEmpty();
-    }
-
+    // A value the parameter tree can take: a number that the number reader accepts (JUCE reads the
+    // same text again in replaceState, where its reader must only meet such text) and that a float
+    // holds.
     bool isUsableParameterValue (const juce::var& value)
     {
-        double number = 0.0;
-
-        if (value.isString())
-        {
-            const auto text = value.toString().trim();
-
-            if (! isPlainDecimalNumber (text))
-                return false;
-
-            number = text.getDoubleValue();
-        }
-        else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
-        {
-            number = (double) value;
-        }
-        else
-        {
-            return false;
-        }
-
-        return std::isfinite (number) && std::abs (number) <= (double) std::numeric_limits<float>::max();
+        const auto number = readNumberProperty (value);
+        return number.has_value() && std::abs (*number) <= (double) std::numeric_limits<float>::max();
     }
 }
 
@@ -152,15 +95,20 @@ void migrateStateTree (juce::ValueTree& tree)
 
     std::function<void (juce::ValueTree&)> migrateFilterParamNode = [&migrateFilterParamNode] (juce::ValueTree& node)
     {
+        // A value that the number reader refuses is no old filter end; it is left for the value
+        // checks that run after the migration.
         if (node.hasType (paramType))
         {
-            const auto value = (float) (double) node.getProperty (valueKey, 0.0);
-            const auto id = node.getProperty (idKey).toString();
+            if (const auto number = readNumberProperty (node.getProperty (valueKey, 0.0)))
+            {
+                const auto value = (float) *number;
+                const auto id = node.getProperty (idKey).toString();
 
-            if (id == ParameterIds::hpfHz && std::abs (value - legacyHpfOffValue) <= legacyMatchTolerance)
-                node.setProperty (valueKey, 0.0, nullptr);
-            else if (id == ParameterIds::lpfHz && std::abs (value - legacyLpfOffValue) <= legacyMatchTolerance)
-                node.setProperty (valueKey, 20001.0, nullptr);
+                if (id == ParameterIds::hpfHz && std::abs (value - legacyHpfOffValue) <= legacyMatchTolerance)
+                    node.setProperty (valueKey, 0.0, nullptr);
+                else if (id == ParameterIds::lpfHz && std::abs (value - legacyLpfOffValue) <= legacyMatchTolerance)
+                    node.setProperty (valueKey, 20001.0, nullptr);
+            }
         }
 
         for (auto child : node)

@@ -230,6 +230,45 @@ TEST (SlotBlobs, UnusableValuesTakeTheDefaults)
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (50);
 }
 
+TEST (SlotBlobs, AValueJucesReaderCannotReadEndsAsTheValueChecksDecide)
+{
+    // The migration leaves a value it cannot read as it is, for the checks that follow it.
+    auto tree = blobTree (longExponentBlob());
+    migrateStateTree (tree);
+    EXPECT_EQ (paramNode (tree, "ts9DriveKnob").getProperty ("value").toString(), longExponentValue);
+    EXPECT_TRUE (tree.hasProperty ("filterOffSentinelsVersion"));
+
+    // Pasted into B and switched to.
+    {
+        TabrelMiravoneAudioProcessor p;
+        prepare (p);
+        set (p, "ts9DriveKnob", 8.0f);
+
+        ASSERT_TRUE (p.setSlotState (1, longExponentBlob()));
+        p.switchToStateB();
+        EXPECT_FALSE (p.isStateA.load());
+        EXPECT_EQ (get (p, "ts9DriveKnob"), 5.0f);
+
+        juce::MemoryBlock live;
+        ASSERT_TRUE (p.getSlotState (1, live));
+        EXPECT_EQ (blobValue (live, "ts9DriveKnob"), 5.0);
+
+        p.switchToStateA();
+        EXPECT_EQ (get (p, "ts9DriveKnob"), 8.0f);
+    }
+
+    // Restored inside a host state, B active.
+    {
+        TabrelMiravoneAudioProcessor p;
+        prepare (p);
+        set (p, "ts9DriveKnob", 8.0f);
+
+        loadState (p, stateWithSlotB (longExponentBlob()));
+        EXPECT_FALSE (p.isStateA.load());
+        EXPECT_EQ (get (p, "ts9DriveKnob"), 5.0f);
+    }
+}
+
 TEST (SlotBlobs, ApplyingHoldsTheLoadingFlagsAndLeavesTheDirtyMarksAlone)
 {
     TabrelMiravoneAudioProcessor p;

@@ -90,4 +90,23 @@ namespace slot_test
         const juce::SpinLock::ScopedLockType lock (p.slotStateLock);
         return p.slotStates[slot];
     }
+
+    // Found by fuzzing a pasted slot: JUCE's number reader overflows an int on this exponent. The
+    // blob has no "filterOffSentinelsVersion", so the migration of old filter ends reads it first.
+    inline const char* const longExponentValue = "8.88888888888888888888888e88888888888888888888888888088";
+
+    inline juce::MemoryBlock longExponentBlob()
+    {
+        return wrapXmlText (juce::String ("<MIRAVONEParamsV3_RESET><PARAM id=\"ts9DriveKnob\" value=\"")
+                            + longExponentValue + "\"/></MIRAVONEParamsV3_RESET>");
+    }
+
+    // A host state whose only slot is B, and B active.
+    inline juce::MemoryBlock stateWithSlotB (const juce::MemoryBlock& blob)
+    {
+        juce::XmlElement root ("MIRAVONEStateV3_RESET");
+        root.setAttribute ("isStateA", "0");
+        root.createNewChildElement ("STATE_B")->addTextElement (blob.toBase64Encoding());
+        return wrapXml (root);
+    }
 }

@@ -316,15 +316,19 @@ TEST_F (PresetFiles, ValuesThatAreNotNumbersFallBackToTheDefault)
     processor().setValue ("ts9DriveKnob", 9.0f);
     processor().setValue ("globalMix", 10.0f);
     processor().setValue ("ts9ToneKnob", 9.0f);
+    processor().setValue ("ts9BiteKnob", 9.0f);
 
+    // The last exponent overflows JUCE's number reader, which the parameter tree would read it with.
     const auto file = userFolder().getChildFile ("Odd.kor");
     ASSERT_TRUE (writeText (file, presetText ("MIRAVONEParamsV3_RESET", "filterOffSentinelsVersion=\"1\"",
-                                              { { "ts9DriveKnob", "nan" }, { "globalMix", "1e999" }, { "ts9ToneKnob", "1.5" } })));
+                                              { { "ts9DriveKnob", "nan" }, { "globalMix", "1e999" }, { "ts9ToneKnob", "1.5" },
+                                                { "ts9BiteKnob", "8.88888888888888888888888e88888888888888888888888888088" } })));
 
     ASSERT_TRUE (manager().loadPresetFile (file));
     EXPECT_FLOAT_EQ (processor().value ("ts9DriveKnob"), 5.0f);
     EXPECT_FLOAT_EQ (processor().value ("globalMix"), 100.0f);
     EXPECT_FLOAT_EQ (processor().value ("ts9ToneKnob"), 1.5f);
+    EXPECT_FLOAT_EQ (processor().value ("ts9BiteKnob"), 0.0f);
 }
 
 TEST_F (PresetFiles, EmbeddedPresetsLoadByFileName)
