@@ -1,4 +1,5 @@
 #include "engine/ValueLaws.h"
+#include "engine/NumberReader.h"
 
 #include <cmath>
 #include <limits>
@@ -178,11 +179,11 @@ float parseTypedNumber (juce::String text)
             return 0.0f;
     }
 
-    const double value = s.getDoubleValue();
+    const auto value = readDecimalNumber (s);
 
     // A value beyond float's range would become infinite; it reads as 0 like any other non-number.
-    if (! sawDigit || ! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+    if (! sawDigit || ! value.has_value() || std::abs (*value) > (double) std::numeric_limits<float>::max())
         return 0.0f;
 
-    return (float) value;
+    return (float) *value;
 }

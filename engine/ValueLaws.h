@@ -32,5 +32,6 @@ namespace ValueLaws
 }
 
 // Reads a number typed by a user or stored in a state: optional sign, digits, one decimal point and
-// at most one unit suffix ("%", "db", "ms", "sec", "s", "x"). Anything else reads as 0.
+// at most one unit suffix ("%", "db", "ms", "sec", "s", "x"). Anything else reads as 0, as does a
+// number the number reader refuses (longer than it reads, say).
 float parseTypedNumber (juce::String text);
