@@ -1,5 +1,6 @@
 #include "ui/editor/TabrelMiravoneAudioProcessorEditor.h"
 
+#include "engine/NumberReader.h"
 #include "engine/TabrelMiravoneAudioProcessor.h"
 
 namespace
@@ -29,23 +30,14 @@ bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& nam
     if (! findPropertyRecursive (tree, name, value))
         return false;
 
-    double number = 0.0;
+    // A slot tree comes from outside (a host's project, the other instance's clipboard): a value
+    // that the number reader refuses is no value at all.
+    const auto number = readNumberProperty (value);
 
-    if (value.isInt() || value.isInt64() || value.isDouble())
-    {
-        number = (double) value;
-    }
-    else
-    {
-        const auto text = value.toString().trim();
+    if (! number.has_value())
+        return false;
 
-        if (text.isEmpty())
-            return false;
-
-        number = text.getDoubleValue();
-    }
-
-    out = (float) number;
+    out = (float) *number;
     return std::isfinite (out);
 }
 

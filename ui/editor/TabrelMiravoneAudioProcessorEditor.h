@@ -58,7 +58,8 @@ bool isTextEditorFocused();
 
 // Depth-first search of a tree and its children for a property; the first hit wins.
 bool findPropertyRecursive (const juce::ValueTree& tree, const juce::Identifier& name, juce::var& out);
-// A property read as a finite float (numbers as they are, texts parsed); false when missing or not finite.
+// A property read as a finite float (numbers as they are, texts through the number reader); false
+// when missing, not a number the reader accepts, or not finite as a float.
 bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, float& out);
 
 // The plug-in window: a fixed 512 x 528 pixels with the pedal picture, every parameter control,

@@ -1,4 +1,5 @@
 #include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/engine/SlotTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "engine/SlotBlobs.h"
 #include "ui/editor/KorStateMenu.h"
@@ -211,6 +212,76 @@ TEST (EditorSlotDisplay, FlashesFollowTheirTargetsAndRepeat)
 }
 
 //==================================================================================================
+TEST (EditorSlotDisplay, SlotValuesAreReadOnlyAsNumbersTheReaderAccepts)
+{
+    struct Case { const char* name; juce::var value; bool read; float number; };
+    const Case cases[] = {
+        { "double", 2.5, true, 2.5f },
+        { "int", 3, true, 3.0f },
+        { "JUCE's text of a double", "94.44406890869141", true, 94.44406890869141f },
+        { "text with blanks", " 7 ", true, 7.0f },
+        { "empty text", "", false, 0.0f },
+        { "letters", "abc", false, 0.0f },
+        { "NaN text", "nan", false, 0.0f },
+        { "beyond a float", "1e39", false, 0.0f },
+        { "the fuzzer's value", slot_test::longExponentValue, false, 0.0f },
+        { "NaN", std::numeric_limits<double>::quiet_NaN(), false, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::ValueTree tree ("MIRAVONEParamsV3_RESET");
+        tree.appendChild (juce::ValueTree ("PARAM", { { "ts9DriveKnob", c.value } }), nullptr);
+
+        float out = -1.0f;
+        ASSERT_EQ (readFloatProperty (tree, "ts9DriveKnob", out), c.read);
+
+        if (c.read)
+        {
+            EXPECT_EQ (out, c.number);
+        }
+    }
+}
+
+TEST (EditorSlotDisplay, APastedSlotWithAValueJucesReaderCannotReadIsShownAndSwitchedTo)
+{
+    EditorFixture f;
+    slot_test::prepare (f.processor);
+    auto& e = *f.editor;
+    f.setParameter ("ts9DriveKnob", 8.0f);
+
+    {
+        auto& clipboard = getSlotStateClipboard();
+        const juce::ScopedLock lock (clipboard.lock);
+        copyBlob (clipboard.stateData, slot_test::longExponentBlob());
+        clipboard.presetName = "User/Pasted";
+        clipboard.isDirty = false;
+        clipboard.hasBaseline = false; // so the display reads the pasted slot's own values
+        clipboard.baseline.clear();
+    }
+
+    ASSERT_TRUE (e.pasteSlotStateFromClipboard (1));
+    EXPECT_TRUE (e.slotHasBaseline[1]);
+
+    for (float value : e.slotBaseline01[1])
+        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+
+    // The value itself, found by its name, is no number to the display.
+    float out = -1.0f;
+    EXPECT_FALSE (readFloatProperty (slot_test::blobTree (slot_test::longExponentBlob()), "value", out));
+
+    e.selectSlot (1);
+    EXPECT_EQ (e.activeSlot, 1);
+    EXPECT_FLOAT_EQ (f.parameterValue ("ts9DriveKnob"), 5.0f);
+
+    {
+        auto& clipboard = getSlotStateClipboard();
+        const juce::ScopedLock lock (clipboard.lock);
+        clipboard.stateData.reset();
+    }
+}
+
 TEST (EditorStateMenu, PasteIsDisabledInAFreshProcess)
 {
     EditorFixture f;
