@@ -161,4 +161,8 @@ TEST (EditorPresetBrowser, DeleteIsOfferedOnlyForWhatTheDeletionAccepts)
         e.closePresetBrowser();
         testing_support::pumpMessages (20);
     }
+
+    // The next test in this process starts from the installed presets alone.
+    presets.userFolder.getChildFile ("Mine.kor").deleteFile();
+    presets.presetsRoot.getChildFile ("Loose.kor").deleteFile();
 }
