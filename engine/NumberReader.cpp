@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -97,4 +98,48 @@ std::optional<double> readNumberProperty (const juce::var& value)
     }
 
     return std::nullopt;
+}
+
+float readTypedParameterValue (const juce::String& text)
+{
+    // The longest prefix that has the shape of a number goes to the reader; the rest is a unit or
+    // a comment that JUCE's conversion ignores as well.
+    auto p = text.getCharPointer();
+    while (isBlank (*p))
+        ++p;
+
+    const auto start = p;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    while (isDigit (*p))
+        ++p;
+
+    if (*p == '.')
+        for (++p; isDigit (*p); ++p) {}
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto exponent = p + 1;
+
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+
+        if (isDigit (*exponent))
+        {
+            while (isDigit (*exponent))
+                ++exponent;
+
+            p = exponent;
+        }
+    }
+
+    const auto value = readDecimalNumber (juce::String (start, p));
+
+    if (! value.has_value())
+        return 0.0f;
+
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, *value);
 }

@@ -20,3 +20,8 @@ std::optional<double> readDecimalNumber (const juce::String& text);
 // A property of an outside tree as a finite number: numbers as they are, text through
 // readDecimalNumber, anything else (void, arrays, objects, binary data) refused.
 std::optional<double> readNumberProperty (const juce::var& value);
+
+// A value a host's user typed for a parameter, read as JUCE's default text conversion reads it:
+// the number at the start of the text (after blanks), whatever follows it ("-3 dB" is -3), 0 when
+// the text starts with no number or with one the reader refuses. Clamped to a float's range.
+float readTypedParameterValue (const juce::String& text);

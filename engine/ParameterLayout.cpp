@@ -1,4 +1,5 @@
 #include "engine/TabrelMiravoneAudioProcessor.h"
+#include "engine/NumberReader.h"
 #include "engine/ParameterIds.h"
 #include "engine/ValueLaws.h"
 
@@ -8,12 +9,40 @@ namespace
 
     juce::ParameterID pid (const char* id) { return juce::ParameterID { id, 0 }; }
 
+    // Text a host's user typed becomes a value through the project's number reader: JUCE's default
+    // conversions read it with a decimal reader that overflows an int on a long exponent.
     std::unique_ptr<juce::AudioParameterFloat> plainFloat (const char* id, const char* name,
                                                            float start, float end, float defaultValue)
     {
         return std::make_unique<juce::AudioParameterFloat> (pid (id), name,
                                                             juce::NormalisableRange<float> (start, end, 0.01f, 1.0f),
-                                                            defaultValue);
+                                                            defaultValue,
+                                                            juce::AudioParameterFloatAttributes()
+                                                                .withValueFromStringFunction (readTypedParameterValue));
+    }
+
+    // JUCE's default reading of a typed switch: on/yes/true and off/no/false, else a whole number
+    // that is not 0.
+    bool typedSwitchValue (const juce::String& text)
+    {
+        const auto lower = text.toLowerCase();
+
+        for (auto* word : { "on", "yes", "true" })
+            if (lower == word)
+                return true;
+
+        for (auto* word : { "off", "no", "false" })
+            if (lower == word)
+                return false;
+
+        return std::abs (readTypedParameterValue (text)) >= 1.0f;
+    }
+
+    std::unique_ptr<juce::AudioParameterBool> plainSwitch (const char* id, const char* name)
+    {
+        return std::make_unique<juce::AudioParameterBool> (pid (id), name, false,
+                                                           juce::AudioParameterBoolAttributes()
+                                                               .withValueFromStringFunction (typedSwitchValue));
     }
 
     // Both cutoff laws ignore the range start and end that JUCE passes along.
@@ -50,7 +79,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TabrelMiravoneAudioProcessor
     namespace id = ParameterIds;
 
     auto general = std::make_unique<Group> ("general", "General", "/",
-        std::make_unique<juce::AudioParameterBool> (pid (id::bypassOn), "Bypass", false),
+        plainSwitch (id::bypassOn, "Bypass"),
         plainFloat (id::inputGain, "Input", -30.0f, 30.0f, 0.0f),
         plainFloat (id::outputGain, "Output", -30.0f, 30.0f, 0.0f));
 
@@ -69,7 +98,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TabrelMiravoneAudioProcessor
         lpfParameter(),
         std::make_unique<juce::AudioParameterChoice> (pid (id::filterButton), "Filters Placement",
                                                       juce::StringArray { "Pre Pedal", "Post Pedal" }, 0),
-        std::make_unique<juce::AudioParameterBool> (pid (id::wetPolarity), "Phase Flip", false),
+        plainSwitch (id::wetPolarity, "Phase Flip"),
         plainFloat (id::msDelayForPhase, "Delay (ms)", 0.0f, 6.0f, 0.0f),
         plainFloat (id::globalMix, "Global Mix", 0.0f, 100.0f, 100.0f));
 

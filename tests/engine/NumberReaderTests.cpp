@@ -159,3 +159,29 @@ TEST (NumberReader, PropertiesAreNumbersOrTextTheReaderAccepts)
     for (const auto& c : cases)
         EXPECT_EQ (readNumberProperty (c.value), c.number) << c.name;
 }
+
+TEST (NumberReader, TypedParameterValuesReadTheLeadingNumber)
+{
+    struct Case { const char* text; float value; };
+    const Case cases[] = {
+        { "5", 5.0f },
+        { "-3 dB", -3.0f },
+        { "  +2.5e2Hz", 250.0f },
+        { ".5ms", 0.5f },
+        { "7.", 7.0f },
+        { "1e", 1.0f },            // an "e" without digits belongs to what follows
+        { "12abc", 12.0f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "- 1", 0.0f },
+        { "1e39", std::numeric_limits<float>::max() },
+        { "-1e39", -std::numeric_limits<float>::max() },
+        { "1e999", 0.0f },         // beyond a double: refused, as no number
+        { "8.88888888888888888888888e88888888888888888888888888088", 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readTypedParameterValue (c.text), c.value) << c.text;
+
+    EXPECT_EQ (readTypedParameterValue (repeated ("9", 100000)), 0.0f);
+}

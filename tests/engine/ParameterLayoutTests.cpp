@@ -114,6 +114,35 @@ TEST (ParameterLayout, ChoiceTextsAndTextInput)
     EXPECT_EQ (mode->getText (1.0f, 100), "Dual Mono");
 }
 
+TEST (ParameterLayout, TextAHostTypesBecomesAValueThroughTheNumberReader)
+{
+    LayoutOnly processor;
+
+    struct Case { const char* id; const char* text; float value; };
+    const Case cases[] = {
+        { "ts9DriveKnob", "7.25", 7.25f },
+        { "inputGain", "-3 dB", -3.0f },
+        { "globalMix", "1e3", 100.0f },
+        { "ts9LevelKnob", "abc", 0.0f },
+        // JUCE's own reader overflows an int on this exponent.
+        { "ts9DriveKnob", "8.88888888888888888888888e88888888888888888888888888088", 0.0f },
+        { "bypassOn", "On", 1.0f },
+        { "bypassOn", "no", 0.0f },
+        { "bypassOn", "1", 1.0f },
+        { "bypassOn", "0.5", 0.0f },
+        // JUCE's own reader negates the smallest int here.
+        { "wetPolarity", "-2147483648", 1.0f },
+        { "wetPolarity", "2e99999999999", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor.tree.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), c.value) << c.id << " " << c.text;
+    }
+}
+
 TEST (ParameterLayout, FilterOffEndsAreNeverHeldAsFrequencies)
 {
     LayoutOnly processor;
