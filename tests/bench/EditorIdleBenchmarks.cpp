@@ -1,10 +1,18 @@
 // What the open window costs the message thread while audio runs in real time: CPU time of the
 // message thread per second of wall time, and how often the window repaints. Needs an X display
-// (run under Xvfb). Two cases:
+// (run under Xvfb). The cases:
 //
 //   BM_EditorIdle/0   silent input, measured after every fade has settled: nothing should paint
 //   BM_EditorIdle/1   a 1 kHz sine at up to -6 dBFS, swelling at 2 Hz so both meters keep moving
+//   BM_EditorIdle/2   silent input, bypassed: the window dimmed and held
+//   BM_EditorIdle/3   silent input, the extra-controls panel open
+//   BM_EditorIdle/4   silent input, the preset browser open
+//
+// A held state (2 to 4) is entered as the keys B, I and P do it and measured once its fade has
+// settled; the same window is measured plainly idle just before, in the same run, so the two CPU
+// figures can be compared although other work on the machine makes either one noisy.
 #include "engine/TabrelMiravoneAudioProcessor.h"
+#include "ui/editor/TabrelMiravoneAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -113,6 +121,42 @@ namespace
     }
 }
 
+namespace
+{
+    enum IdleCase
+    {
+        silentCase = 0,
+        sineCase = 1,
+        bypassedCase = 2,
+        panelOpenCase = 3,
+        browserOpenCase = 4
+    };
+
+    // Whether the window still shows the held state of the case (the plain window always does).
+    bool isHolding (TabrelMiravoneAudioProcessorEditor& editor, int idleCase)
+    {
+        switch (idleCase)
+        {
+            case bypassedCase:    return editor.bypassDimOverlay.isVisible() && editor.bypassDimOverlay.getAlpha() > 0.7f;
+            case panelOpenCase:   return editor.extraControlsPanel.isShowing();
+            case browserOpenCase: return editor.presetBrowserCallout != nullptr && editor.presetBrowserCallout->isShowing();
+            default:              return true;
+        }
+    }
+
+    // The command that the key of each held state sends; 0 for the plain window.
+    int commandFor (int idleCase)
+    {
+        switch (idleCase)
+        {
+            case bypassedCase:    return EditorCommandIds::toggleBypass;
+            case panelOpenCase:   return EditorCommandIds::toggleExtraControls;
+            case browserOpenCase: return EditorCommandIds::togglePresetBrowser;
+            default:              return 0;
+        }
+    }
+}
+
 static void BM_EditorIdle (benchmark::State& state)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -122,12 +166,14 @@ static void BM_EditorIdle (benchmark::State& state)
     }
 
     constexpr int measureMs = 3000;
-    const bool sine = state.range (0) != 0;
+    constexpr int settleMs = 1500;
+    const auto idleCase = (int) state.range (0);
+    const int command = commandFor (idleCase);
     TabrelMiravoneAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    RealTimeAudio audio (processor, sine);
+    RealTimeAudio audio (processor, idleCase == sineCase);
 
-    LoopCost withoutWindow, withWindow;
+    LoopCost withoutWindow, plainWindow, withWindow;
 
     for (auto _ : state)
     {
@@ -139,8 +185,25 @@ static void BM_EditorIdle (benchmark::State& state)
         content.setVisible (true);
 
         // Let the window map and every start-up fade settle.
-        measureLoop (1500, nullptr);
+        measureLoop (settleMs, nullptr);
+
+        if (command != 0)
+        {
+            plainWindow = measureLoop (measureMs, &content.paints);
+            editor->handleCommandMessage (command);
+            measureLoop (settleMs, nullptr);
+        }
+
         withWindow = measureLoop (measureMs, &content.paints);
+
+        if (auto* miravone = dynamic_cast<TabrelMiravoneAudioProcessorEditor*> (editor.get());
+            miravone == nullptr || ! isHolding (*miravone, idleCase))
+        {
+            state.SkipWithError ("the window did not hold the state it was measured in");
+        }
+
+        if (command != 0)
+            editor->handleCommandMessage (command);
 
         content.removeFromDesktop();
         content.removeChildComponent (editor.get());
@@ -149,6 +212,14 @@ static void BM_EditorIdle (benchmark::State& state)
     state.counters["window_cpu_percent_of_one_core"] = withWindow.cpuPercent - withoutWindow.cpuPercent;
     state.counters["loop_cpu_percent_without_window"] = withoutWindow.cpuPercent;
     state.counters["paints_per_second"] = withWindow.paintsPerSecond;
+
+    if (command != 0)
+    {
+        state.counters["plain_window_cpu_percent_of_one_core"] = plainWindow.cpuPercent - withoutWindow.cpuPercent;
+        state.counters["plain_paints_per_second"] = plainWindow.paintsPerSecond;
+    }
 }
 
-BENCHMARK (BM_EditorIdle)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorIdle)
+    ->Arg (silentCase)->Arg (sineCase)->Arg (bypassedCase)->Arg (panelOpenCase)->Arg (browserOpenCase)
+    ->Iterations (1)->Unit (benchmark::kMillisecond);

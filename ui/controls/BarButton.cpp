@@ -101,8 +101,15 @@ void BarButton::setHoverTargetAt (float target, juce::uint32 nowMs)
     if (isHoverLocked())
         target = 1.0f;
 
+    target = juce::jlimit (0.0f, 1.0f, target);
+
+    // A button already resting at the target has nothing to fade: its timer stays off, so it
+    // neither wakes nor paints (every press on a hovered button asks for this, as does the lock).
+    if (! hoverAnimating && hoverAmount == target)
+        return;
+
     hoverFrom = hoverAmount;
-    hoverTo = juce::jlimit (0.0f, 1.0f, target);
+    hoverTo = target;
     hoverStartMs = nowMs;
     hoverAnimating = true;
     startTimer (hoverTimerIntervalMs);
@@ -136,6 +143,13 @@ void BarButton::timerCallback()
 
 void BarButton::advanceHoverFade (juce::uint32 nowMs)
 {
+    if (! hoverAnimating)
+    {
+        stopTimer();
+        return;
+    }
+
+    const auto amountBefore = hoverAmount;
     // Unsigned difference: correct across the 32-bit counter's wrap.
     const auto elapsed = (juce::uint32) (nowMs - hoverStartMs);
     const auto t = juce::jlimit (0.0f, 1.0f, (float) elapsed / (float) hoverFadeMs);
@@ -149,7 +163,8 @@ void BarButton::advanceHoverFade (juce::uint32 nowMs)
         stopTimer();
     }
 
-    repaint();
+    if (hoverAmount != amountBefore)
+        repaint();
 }
 
 juce::Path BarButton::getButtonShape (juce::Rectangle<float> bounds, float radius) const

@@ -66,6 +66,7 @@ public:
 
     // The hover fade as a function of the time stamp it is given (milliseconds of
     // juce::Time::getMillisecondCounter); setHoverTarget and the timer pass the current time.
+    // A button already resting at the target starts no fade; a step repaints only when it moved.
     void setHoverTargetAt (float target, juce::uint32 nowMs);
     void advanceHoverFade (juce::uint32 nowMs);
     bool isHoverTimerRunning() const noexcept { return isTimerRunning(); }

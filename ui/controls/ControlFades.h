@@ -27,13 +27,14 @@ namespace ControlFades
 
     // One step of a running fade. The elapsed time is an unsigned difference, so a start stamp
     // that lies "after" now (near 2^32 ms) ends the fade at once instead of freezing it.
-    // Returns true when the amount was advanced (the caller repaints).
+    // Returns true when the amount changed (the caller repaints; nothing else needs painting).
     inline bool advance (float& amount, float from, float to, juce::uint32 startMs, bool& animating,
                          juce::uint32 nowMs) noexcept
     {
         if (! animating)
             return false;
 
+        const auto before = amount;
         const auto elapsed = (juce::uint32) (nowMs - startMs);
         const auto t = juce::jlimit (0.0f, 1.0f, (float) elapsed / (float) hoverFadeMs);
 
@@ -45,6 +46,6 @@ namespace ControlFades
             animating = false;
         }
 
-        return true;
+        return amount != before;
     }
 }

@@ -77,6 +77,11 @@ void EphemeralOverlay::animationTick (juce::uint32 nowMs)
     if (! isVisible() && getAlpha() <= 0.001f)
         return;
 
+    // Only a change of what the overlay shows is painted: a held dim stays on screen for as long
+    // as the plug-in is bypassed, and repainting it every tick kept the message thread busy.
+    const auto alphaBefore = getAlpha();
+    const auto visibleBefore = isVisible();
+
     if (phase == fadingIn)
     {
         const auto t = phaseProgress (nowMs, phaseStartMs, fadeInMs);
@@ -129,7 +134,8 @@ void EphemeralOverlay::animationTick (juce::uint32 nowMs)
         }
     }
 
-    repaint();
+    if (getAlpha() != alphaBefore || isVisible() != visibleBefore)
+        repaint();
 }
 
 void EphemeralOverlay::paint (juce::Graphics& g)

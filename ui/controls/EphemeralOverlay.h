@@ -54,6 +54,7 @@ public:
 
     // One step of the running sequence at time nowMs (milliseconds of
     // juce::Time::getMillisecondCounter; differences are unsigned, so the wrap is harmless).
+    // Repaints only when the step changed the alpha or the visibility: a hold paints nothing.
     void animationTick (juce::uint32 nowMs);
 
     void paint (juce::Graphics&) override;

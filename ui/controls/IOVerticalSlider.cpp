@@ -137,6 +137,9 @@ void IOVerticalSlider::animationTick (juce::uint32 nowMs)
         return juce::jlimit (0.0f, 1.0f, (float) (nowMs - labelStateMs) / (float) fadeMs);
     };
 
+    const auto alphaBefore = labelAlpha;
+    const auto showValueBefore = showValue;
+
     switch (labelState)
     {
         case labelReleased:
@@ -159,7 +162,6 @@ void IOVerticalSlider::animationTick (juce::uint32 nowMs)
                 labelStateMs = nowMs;
             }
 
-            repaint();
             break;
         }
 
@@ -167,7 +169,6 @@ void IOVerticalSlider::animationTick (juce::uint32 nowMs)
         {
             const auto t = fadeProgress();
             labelAlpha = t;
-            repaint();
 
             if (t >= 1.0f)
                 labelState = labelIdle;
@@ -177,6 +178,10 @@ void IOVerticalSlider::animationTick (juce::uint32 nowMs)
         default:
             break;
     }
+
+    // The label is all that the tick moves; a tick that leaves it as it was paints nothing.
+    if (labelAlpha != alphaBefore || showValue != showValueBefore)
+        repaint();
 }
 
 juce::String IOVerticalSlider::getLabelText()

@@ -20,7 +20,7 @@ public:
     void startGlowFade (float target);
     void startGlowFadeAt (float target, juce::uint32 nowMs);
 
-    // One step of the running glow fade at the tick's time stamp; repaints while it runs.
+    // One step of the running glow fade at the tick's time stamp; repaints when the glow moved.
     void advanceGlowFade (juce::uint32 nowMs);
 
     void mouseEnter (const juce::MouseEvent&) override;

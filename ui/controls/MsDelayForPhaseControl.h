@@ -67,7 +67,7 @@ public:
     void startHoverFadeAt (float target, juce::uint32 nowMs);
 
     // Steps of the owner's animation tick, each given the tick's time stamp.
-    // advanceHoverFade: 150 ms smoothstep toward hoverTo; repaints while running.
+    // advanceHoverFade: 150 ms smoothstep toward hoverTo; repaints when the hover moved.
     // endIdleWheelGesture: closes a wheel gesture that has been quiet for more than
     //     wheelGestureIdleMs; returns true when it closed one.
     // pollValue: while no drag or wheel gesture runs, re-reads getValue at most every 33 ms and

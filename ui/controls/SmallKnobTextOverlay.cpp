@@ -51,6 +51,7 @@ void SmallKnobTextOverlay::animationTick (juce::uint32 nowMs)
 
     if (state == fading)
     {
+        const auto alphaBefore = valueAlpha;
         const auto t = juce::jlimit (0.0f, 1.0f, (float) (nowMs - fadeStartMs) / (float) fadeMs);
         valueAlpha = fadeFromAlpha * (1.0f - t);
 
@@ -60,7 +61,8 @@ void SmallKnobTextOverlay::animationTick (juce::uint32 nowMs)
             valueAlpha = 0.0f;
         }
 
-        repaint();
+        if (valueAlpha != alphaBefore)
+            repaint();
     }
 }
 

@@ -144,12 +144,26 @@ void TabrelMiravoneAudioProcessorEditor::togglePresetBrowser()
 
 bool TabrelMiravoneAudioProcessorEditor::isPresetBrowserReopenBlocked() const
 {
-    return juce::Time::getMillisecondCounter() < presetBrowserReopenTime;
+    return isPresetBrowserReopenBlockedAt (juce::Time::getMillisecondCounter());
+}
+
+bool TabrelMiravoneAudioProcessorEditor::isPresetBrowserReopenBlockedAt (juce::uint32 nowMs) const
+{
+    // A signed difference stays right across the counter's wrap. A block never reaches further
+    // ahead than reopenBlockMs, so a deadline that seems further ahead is an old one that the
+    // counter has come round to again (or the 0 of a window that never blocked), not a block.
+    const auto remainingMs = (juce::int32) (presetBrowserReopenTime - nowMs);
+    return remainingMs > 0 && remainingMs <= (juce::int32) reopenBlockMs;
 }
 
 void TabrelMiravoneAudioProcessorEditor::blockPresetBrowserReopen()
 {
-    presetBrowserReopenTime = juce::Time::getMillisecondCounter() + reopenBlockMs;
+    blockPresetBrowserReopenAt (juce::Time::getMillisecondCounter());
+}
+
+void TabrelMiravoneAudioProcessorEditor::blockPresetBrowserReopenAt (juce::uint32 nowMs)
+{
+    presetBrowserReopenTime = nowMs + reopenBlockMs;
 }
 
 void TabrelMiravoneAudioProcessorEditor::stepPreset (int direction)

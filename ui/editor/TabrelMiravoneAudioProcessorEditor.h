@@ -215,6 +215,9 @@ public:
     void togglePresetBrowser();
     bool isPresetBrowserReopenBlocked() const;
     void blockPresetBrowserReopen();
+    // The same at a given millisecond-counter time.
+    bool isPresetBrowserReopenBlockedAt (juce::uint32 nowMs) const;
+    void blockPresetBrowserReopenAt (juce::uint32 nowMs);
     void stepPreset (int direction);
 
     //==============================================================================================

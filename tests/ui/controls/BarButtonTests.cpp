@@ -343,6 +343,33 @@ TEST (BarButtonHover, ElapsedTimeWrapsWithTheCounter)
     EXPECT_FLOAT_EQ (button.hoverAmount, 0.6f);
 }
 
+TEST (BarButtonHover, AButtonRestingAtItsTargetStartsNoTimer)
+{
+    // The preset bar's hover lock and its refresh ask buttons for the hover they already have.
+    BarButton button ("A", makeMediumFont (18.0f));
+
+    button.setHoverTargetAt (1.0f, 1000);
+    button.advanceHoverFade (1150);
+    ASSERT_FALSE (button.isHoverTimerRunning());
+
+    button.setHoverTargetAt (1.0f, 2000);
+    EXPECT_FALSE (button.isHoverTimerRunning());
+    EXPECT_FALSE (button.hoverAnimating);
+    EXPECT_FLOAT_EQ (button.hoverAmount, 1.0f);
+
+    button.getProperties().set ("menuHoverLock", true);
+    button.setHoverTargetAt (0.0f, 3000);
+    EXPECT_FALSE (button.isHoverTimerRunning());
+    EXPECT_FLOAT_EQ (button.hoverAmount, 1.0f);
+
+    // A change of target still fades.
+    button.getProperties().set ("menuHoverLock", false);
+    button.setHoverTargetAt (0.0f, 4000);
+    EXPECT_TRUE (button.isHoverTimerRunning());
+    button.advanceHoverFade (4075);
+    EXPECT_FLOAT_EQ (button.hoverAmount, 0.5f);
+}
+
 TEST (BarButtonHover, TargetIsClamped)
 {
     BarButton button ("A", makeMediumFont (12.0f));

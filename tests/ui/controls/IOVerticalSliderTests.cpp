@@ -241,21 +241,30 @@ const LabelStep labelSteps[] = {
 
 TEST (IOVerticalSlider, LabelHoldsFadesOutAndFadesTheCaptionBackIn)
 {
-    Fader fader;
-    Gesture click (fader, { 30.0f, 100.0f });
-    click.release();
-
-    const auto release = fader.labelStateMs;
-
-    for (const auto& step : labelSteps)
+    // Released now, and released 1.6 s before the millisecond counter wraps: the hold ends just
+    // before the wrap and the fades run across it.
+    for (const bool acrossTheWrap : { false, true })
     {
-        fader.animationTick (release + step.atMs);
-        EXPECT_EQ (fader.labelState, step.state) << "+" << step.atMs;
-        EXPECT_NEAR (fader.labelAlpha, step.alpha, 1e-5f) << "+" << step.atMs;
-        EXPECT_EQ (fader.showValue, step.showValue) << "+" << step.atMs;
-    }
+        SCOPED_TRACE (acrossTheWrap ? "across the wrap" : "now");
+        Fader fader;
+        Gesture click (fader, { 30.0f, 100.0f });
+        click.release();
 
-    EXPECT_EQ (fader.getLabelText(), "IN");
+        if (acrossTheWrap)
+            fader.labelStateMs = 0xFFFFF9C0u;
+
+        const auto release = fader.labelStateMs;
+
+        for (const auto& step : labelSteps)
+        {
+            fader.animationTick (release + step.atMs);
+            EXPECT_EQ (fader.labelState, step.state) << "+" << step.atMs;
+            EXPECT_NEAR (fader.labelAlpha, step.alpha, 1e-5f) << "+" << step.atMs;
+            EXPECT_EQ (fader.showValue, step.showValue) << "+" << step.atMs;
+        }
+
+        EXPECT_EQ (fader.getLabelText(), "IN");
+    }
 }
 
 TEST (IOVerticalSlider, APressDuringTheFadesShowsTheValueAgain)

@@ -523,6 +523,26 @@ TEST_F (PhaseDelayBox, PollShowsAutomationAtMostEvery33MsAndNeverWrites)
     EXPECT_EQ (parameter.begins, 0);
 }
 
+TEST_F (PhaseDelayBox, WheelTimeOutAndPollIntervalHoldAcrossTheCounterWrap)
+{
+    start (0.0f);
+    notch (0.1f);
+
+    box.lastWheelMs = 0xFFFFFF80u;   // 128 ms before the millisecond counter wraps
+    EXPECT_FALSE (box.endIdleWheelGesture (0xFFFFFF80u + 250u));
+    EXPECT_TRUE (box.wheelGestureActive);
+    EXPECT_TRUE (box.endIdleWheelGesture (0xFFFFFF80u + 251u));
+    EXPECT_TRUE (parameter.balanced());
+
+    const auto shown = box.valueMs;
+    parameter.value = 2.0f;
+    box.lastPollMs = 0xFFFFFFF0u;    // 16 ms before the wrap
+    box.pollValue (0xFFFFFFF0u + 32u);
+    EXPECT_FLOAT_EQ (box.valueMs, shown);
+    box.pollValue (0xFFFFFFF0u + 33u);
+    EXPECT_FLOAT_EQ (box.valueMs, 2.0f);
+}
+
 TEST_F (PhaseDelayBox, PollLeavesTheDisplayAloneDuringDragAndWheel)
 {
     start (0.0f);

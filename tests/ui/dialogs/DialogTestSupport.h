@@ -7,6 +7,7 @@
 
 #include "engine/TabrelMiravoneAudioProcessor.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ProcessLocalWindow.h"
 #include "ui/editor/TabrelMiravoneAudioProcessorEditor.h"
 
 #include <memory>
@@ -15,60 +16,8 @@ namespace dialog_test
 {
 using Editor = TabrelMiravoneAudioProcessorEditor;
 
-// A window peer that lives only in this process: always active, drawing nowhere. The test
-// processes share one X server, where another test's window may take the input focus (and with it
-// JUCE's keyboard focus) in the middle of a test; this peer keeps the focus a matter of the
-// components alone.
-class ProcessLocalPeer final : public juce::ComponentPeer
-{
-public:
-    ProcessLocalPeer (juce::Component& c, int flags) : juce::ComponentPeer (c, flags) {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-   #if JUCE_MAJOR_VERSION >= 8
-    bool isShowing() const override { return true; }
-   #endif
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {}; }
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-// The host's window around the editor.
-class HostWindow final : public juce::Component
-{
-public:
-    HostWindow() = default;
-
-protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
-    {
-        return new ProcessLocalPeer (*this, styleFlags);
-    }
-};
+using ui_test::HostWindow;
+using ui_test::ProcessLocalPeer;
 
 class EditorWindow
 {

@@ -67,6 +67,48 @@ TEST (EditorPresetBrowser, ToggleClosesThenBlocksReopeningFor220ms)
     e.closePresetBrowser();
 }
 
+TEST (EditorPresetBrowser, ReopenBlockHoldsAcrossTheCounterWrap)
+{
+    // The millisecond counter wraps after 49.7 days; the block must last 220 ms wherever it falls.
+    struct Case
+    {
+        const char* what;
+        bool blockFirst;        // false: the editor never closed the browser by the toggle
+        juce::uint32 blockAt;
+        juce::uint32 askAt;
+        bool blocked;
+    };
+
+    const Case cases[] {
+        { "at the close",                              true,   1000u,        1000u,        true },
+        { "219 ms later",                              true,   1000u,        1219u,        true },
+        { "220 ms later",                              true,   1000u,        1220u,        false },
+        { "closed 96 ms before the wrap, at once",     true,   0xFFFFFFA0u,  0xFFFFFFA0u,  true },
+        { "closed 96 ms before the wrap, 219 ms on",   true,   0xFFFFFFA0u,  0x0000007Bu,  true },
+        { "closed 96 ms before the wrap, 220 ms on",   true,   0xFFFFFFA0u,  0x0000007Cu,  false },
+        { "closed late in the cycle, after the wrap",  true,   0xF0000000u,  0x00001000u,  false },
+        { "closed across the sign boundary",           true,   0x7FFFFFF0u,  0x80000050u,  true },
+        { "closed across the sign boundary, later",    true,   0x7FFFFFF0u,  0x800000D0u,  false },
+        { "a close 25 days old",                       true,   1000u,        0x80001000u,  false },
+        { "a close 49.7 days old, 10 ms short",        true,   1000u,        990u,         false },
+        { "never closed, counter past half",           false,  0u,           0x80000001u,  false },
+        { "never closed, counter near the wrap",       false,  0u,           0xFFFFFF00u,  false },
+    };
+
+    editor_test::EditorFixture f;
+    auto& e = *f.editor;
+
+    for (const auto& c : cases)
+    {
+        e.presetBrowserReopenTime = 0;
+
+        if (c.blockFirst)
+            e.blockPresetBrowserReopenAt (c.blockAt);
+
+        EXPECT_EQ (e.isPresetBrowserReopenBlockedAt (c.askAt), c.blocked) << c.what;
+    }
+}
+
 TEST (EditorPresetBrowser, AHiddenButLiveBoxCountsAsOpen)
 {
     // JUCE hides a modal box on the mouse-down outside it, and that very press reaches the

@@ -1,5 +1,6 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/dialogs/DialogTestSupport.h"
 #include "tests/ui/controls/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -526,6 +527,70 @@ TEST (EditorTimer, HidingStopsTheTimerAndShowingTicksAtOnce)
     EXPECT_TRUE (e.isTimerRunning());
     EXPECT_EQ (e.polarityButton.getButtonText(), "PH 180");
     e.removeFromDesktop();
+}
+
+TEST (EditorTimer, AWindowAtRestPaintsNothingInAnyHeldState)
+{
+    // A held state is drawn once when it is entered, then left alone, however long it lasts.
+    using Editor = TabrelMiravoneAudioProcessorEditor;
+
+    struct HeldState
+    {
+        const char* what;
+        std::function<void (Editor&)> enter;
+        std::function<bool (Editor&)> hasSettled;
+        bool fadesIn;
+    };
+
+    const auto panelSettled = [] (Editor& e, juce::Component& panel)
+    {
+        return panel.isVisible() && ! e.panelAnimator.isAnimating (&panel);
+    };
+
+    const HeldState states[] {
+        { "plainly open", [] (Editor&) {}, [] (Editor&) { return true; }, false },
+        { "bypassed",
+          [] (Editor& e) { e.handleCommandMessage (EditorCommandIds::toggleBypass); },
+          [] (Editor& e) { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.003f; }, true },
+        { "with the extra-controls panel open",
+          [] (Editor& e) { e.handleCommandMessage (EditorCommandIds::toggleExtraControls); },
+          [panelSettled] (Editor& e) { return panelSettled (e, e.extraControlsPanel); }, true },
+        { "with the info panel open",
+          [] (Editor& e) { e.toggleInfoPanel(); },
+          [panelSettled] (Editor& e) { return panelSettled (e, e.infoPanel); }, true },
+    };
+
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE (state.what);
+        dialog_test::EditorWindow w;
+        ASSERT_TRUE (w.hasWindow());
+        auto& e = *w.editor;
+        testing_support::pumpMessages (200);
+
+        // The fades run on the editor's timer and the panels' animator, in real time.
+        const int before = w.window.repaintRequests();
+        state.enter (e);
+
+        for (int waited = 0; waited < 3000 && ! state.hasSettled (e); waited += 20)
+            testing_support::pumpMessages (20);
+
+        ASSERT_TRUE (state.hasSettled (e));
+        testing_support::pumpMessages (50);
+        const int settled = w.window.repaintRequests();
+
+        if (state.fadesIn)
+            EXPECT_GT (settled, before) << "entering the state painted nothing";
+
+        // The editor's own timer for a while, then ten seconds of ticks from later time stamps.
+        testing_support::pumpMessages (300);
+        const auto now = juce::Time::getMillisecondCounter();
+
+        for (juce::uint32 i = 1; i <= 625; ++i)
+            e.runTick (now + i * Editor::timerIntervalMs);
+
+        EXPECT_EQ (w.window.repaintRequests(), settled) << "the window keeps painting at rest";
+    }
 }
 
 //==================================================================================================
