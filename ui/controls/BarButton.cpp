@@ -1,5 +1,7 @@
 #include "ui/controls/BarButton.h"
 
+#include "ui/controls/ControlFades.h"
+
 namespace
 {
     const juce::Colour normalFill (0xFF4C4C4C);
@@ -105,7 +107,7 @@ void BarButton::setHoverTargetAt (float target, juce::uint32 nowMs)
 
     // A button already resting at the target has nothing to fade: its timer stays off, so it
     // neither wakes nor paints (every press on a hovered button asks for this, as does the lock).
-    if (! hoverAnimating && hoverAmount == target)
+    if (! hoverAnimating && ! ControlFades::hasChanged (hoverAmount, target))
         return;
 
     hoverFrom = hoverAmount;
@@ -163,7 +165,7 @@ void BarButton::advanceHoverFade (juce::uint32 nowMs)
         stopTimer();
     }
 
-    if (hoverAmount != amountBefore)
+    if (ControlFades::hasChanged (amountBefore, hoverAmount))
         repaint();
 }
 

@@ -8,6 +8,11 @@ namespace ControlFades
 {
     constexpr juce::uint32 hoverFadeMs = 150;
 
+    // Whether an animated amount moved: exact on purpose, since any change of an amount changes
+    // what is painted, and no change paints nothing. (Written without == so JUCE 8's float-equal
+    // warning stays quiet; the amounts are never NaN.)
+    inline bool hasChanged (float before, float after) noexcept { return before < after || before > after; }
+
     // (3 - 2t) t² with t clamped to 0..1: flat at both ends.
     inline float smoothStep (float x) noexcept
     {
@@ -46,6 +51,6 @@ namespace ControlFades
             animating = false;
         }
 
-        return amount != before;
+        return hasChanged (before, amount);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/EphemeralOverlay.h"
 
+#include "ui/controls/ControlFades.h"
 #include "ui/controls/PanelStyle.h"
 
 namespace
@@ -134,7 +135,7 @@ void EphemeralOverlay::animationTick (juce::uint32 nowMs)
         }
     }
 
-    if (getAlpha() != alphaBefore || isVisible() != visibleBefore)
+    if (ControlFades::hasChanged (alphaBefore, getAlpha()) || isVisible() != visibleBefore)
         repaint();
 }
 

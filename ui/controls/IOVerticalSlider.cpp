@@ -1,5 +1,6 @@
 #include "ui/controls/IOVerticalSlider.h"
 
+#include "ui/controls/ControlFades.h"
 #include "ui/controls/EmbeddedFonts.h"
 #include "ui/controls/ValueText.h"
 
@@ -180,7 +181,7 @@ void IOVerticalSlider::animationTick (juce::uint32 nowMs)
     }
 
     // The label is all that the tick moves; a tick that leaves it as it was paints nothing.
-    if (labelAlpha != alphaBefore || showValue != showValueBefore)
+    if (ControlFades::hasChanged (alphaBefore, labelAlpha) || showValue != showValueBefore)
         repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/SmallKnobTextOverlay.h"
 
+#include "ui/controls/ControlFades.h"
 #include "ui/controls/EmbeddedFonts.h"
 
 SmallKnobTextOverlay::SmallKnobTextOverlay()
@@ -61,7 +62,7 @@ void SmallKnobTextOverlay::animationTick (juce::uint32 nowMs)
             valueAlpha = 0.0f;
         }
 
-        if (valueAlpha != alphaBefore)
+        if (ControlFades::hasChanged (alphaBefore, valueAlpha))
             repaint();
     }
 }

@@ -580,7 +580,9 @@ TEST (EditorTimer, AWindowAtRestPaintsNothingInAnyHeldState)
         const int settled = w.window.repaintRequests();
 
         if (state.fadesIn)
+        {
             EXPECT_GT (settled, before) << "entering the state painted nothing";
+        }
 
         // The editor's own timer for a while, then ten seconds of ticks from later time stamps.
         testing_support::pumpMessages (300);
