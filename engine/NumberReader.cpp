@@ -6,6 +6,8 @@
 
 namespace
 {
+    using TextPointer = juce::String::CharPointerType;
+
     // Far above the longest number a host or JUCE writes ("-1.234567890123457e-308"), far below
     // anything that costs time to read.
     constexpr int maxNumberCharacters = 64;
@@ -17,71 +19,96 @@ namespace
     }
 
     bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+    TextPointer skipBlanks (TextPointer p) noexcept
+    {
+        while (isBlank (*p))
+            ++p;
+
+        return p;
+    }
+
+    // The longest run from start that has the shape of a decimal number: an optional sign, digits
+    // with at most one point, and an exponent only where digits follow its "e" (and its sign).
+    struct NumberShape
+    {
+        TextPointer start, end;
+        int digits = 0;
+        int exponentDigits = 0;
+    };
+
+    NumberShape scanNumberShape (TextPointer start) noexcept
+    {
+        NumberShape shape { start, start };
+        auto p = start;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        for (; isDigit (*p); ++p)
+            ++shape.digits;
+
+        if (*p == '.')
+            for (++p; isDigit (*p); ++p)
+                ++shape.digits;
+
+        if (shape.digits > 0 && (*p == 'e' || *p == 'E'))
+        {
+            auto exponent = p + 1;
+
+            if (*exponent == '+' || *exponent == '-')
+                ++exponent;
+
+            if (isDigit (*exponent))
+            {
+                for (; isDigit (*exponent); ++exponent)
+                    ++shape.exponentDigits;
+
+                p = exponent;
+            }
+        }
+
+        shape.end = p;
+        return shape;
+    }
+
+    // The value of a scanned number, or nothing when it has no digits, a long exponent, too many
+    // characters, or a value out of a double's range.
+    std::optional<double> valueOf (const NumberShape& shape)
+    {
+        // The characters of the shape are ASCII: bytes and characters count alike.
+        const auto length = (int) (shape.end.getAddress() - shape.start.getAddress());
+
+        if (shape.digits == 0 || shape.exponentDigits > maxExponentDigits || length > maxNumberCharacters)
+            return std::nullopt;
+
+        // from_chars reads a minus sign but no plus sign.
+        const char* first = shape.start.getAddress();
+        const char* const last = shape.end.getAddress();
+
+        if (*first == '+')
+            ++first;
+
+        double value = 0.0;
+        const auto result = std::from_chars (first, last, value, std::chars_format::general);
+
+        // Out of a double's range (result_out_of_range): no number either.
+        if (result.ec != std::errc() || result.ptr != last || ! std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
 }
 
 std::optional<double> readDecimalNumber (const juce::String& text)
 {
-    // The accepted characters are ASCII; they are copied out for from_chars as they are checked.
-    char number[maxNumberCharacters];
-    int length = 0;
+    const auto shape = scanNumberShape (skipBlanks (text.getCharPointer()));
 
-    auto p = text.getCharPointer();
-    const auto next = [&p] { return p.isEmpty() ? (juce::juce_wchar) 0 : *p; };
-    const auto take = [&] { number[length++] = (char) p.getAndAdvance(); };
-    const auto roomLeft = [&length] { return length < maxNumberCharacters; };
-
-    while (isBlank (next()))
-        ++p;
-
-    if (next() == '+' || next() == '-')
-        take();
-
-    int digits = 0;
-
-    while (isDigit (next()) && roomLeft()) { take(); ++digits; }
-
-    if (next() == '.' && roomLeft())
-    {
-        take();
-        while (isDigit (next()) && roomLeft()) { take(); ++digits; }
-    }
-
-    if (digits == 0)
+    // Anything but blanks after the number ("1e", "1,5", a unit) refuses the text whole.
+    if (! skipBlanks (shape.end).isEmpty())
         return std::nullopt;
 
-    if ((next() == 'e' || next() == 'E') && roomLeft())
-    {
-        take();
-
-        if ((next() == '+' || next() == '-') && roomLeft())
-            take();
-
-        int exponentDigits = 0;
-        while (isDigit (next()) && roomLeft()) { take(); ++exponentDigits; }
-
-        if (exponentDigits == 0 || exponentDigits > maxExponentDigits)
-            return std::nullopt;
-    }
-
-    while (isBlank (next()))
-        ++p;
-
-    // Anything left over, including a number cut short by the length limit, is refused whole.
-    if (! p.isEmpty())
-        return std::nullopt;
-
-    // from_chars reads a minus sign but no plus sign.
-    const char* const first = number[0] == '+' ? number + 1 : number;
-    const char* const last = number + length;
-
-    double value = 0.0;
-    const auto result = std::from_chars (first, last, value, std::chars_format::general);
-
-    // Out of a double's range (result_out_of_range): no number either.
-    if (result.ec != std::errc() || result.ptr != last || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
+    return valueOf (shape);
 }
 
 std::optional<double> readNumberProperty (const juce::var& value)
@@ -102,40 +129,8 @@ std::optional<double> readNumberProperty (const juce::var& value)
 
 float readTypedParameterValue (const juce::String& text)
 {
-    // The longest prefix that has the shape of a number goes to the reader; the rest is a unit or
-    // a comment that JUCE's conversion ignores as well.
-    auto p = text.getCharPointer();
-    while (isBlank (*p))
-        ++p;
-
-    const auto start = p;
-
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    while (isDigit (*p))
-        ++p;
-
-    if (*p == '.')
-        for (++p; isDigit (*p); ++p) {}
-
-    if (*p == 'e' || *p == 'E')
-    {
-        auto exponent = p + 1;
-
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-
-        if (isDigit (*exponent))
-        {
-            while (isDigit (*exponent))
-                ++exponent;
-
-            p = exponent;
-        }
-    }
-
-    const auto value = readDecimalNumber (juce::String (start, p));
+    // What follows the number is a unit or a comment, which JUCE's conversion ignores as well.
+    const auto value = valueOf (scanNumberShape (skipBlanks (text.getCharPointer())));
 
     if (! value.has_value())
         return 0.0f;
